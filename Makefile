@@ -1,0 +1,38 @@
+# Everything a fresh Debian 12 machine needs: `make run` runs the example app, `make test` runs
+# every test. BUILD_DIR and BUILD_TYPE may be overridden (make test BUILD_TYPE=Debug).
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+
+.PHONY: all deps configure build test bench run fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@bash scripts/run-bench.sh $(BUILD_DIR)
+
+run: build
+	@bash scripts/run-example.sh $(BUILD_DIR)
+
+# libFuzzer entry points, built with clang in their own folder.
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target vorn_fuzzers
+
+clean:
+	rm -rf $(BUILD_DIR) build-fuzz
