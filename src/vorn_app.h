@@ -1,0 +1,70 @@
+#pragma once
+
+// The root window of the client: a Qt Quick window whose content is `VornApp`, which creates
+// the one session for the page address and renders the session's page through ControlWidget.
+//
+// Requirements: a QGuiApplication must exist before a VornAppWindow is constructed, and the
+// window must be created, shown and destroyed on the GUI thread. Construction creates the
+// window and its QML engine but does not connect: the session connects once the window has
+// reported its first size and route (after show()). Destroying the VornAppWindow disposes the
+// session (no reconnect afterwards) and closes the window.
+
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+class QQmlEngine;
+class VornBackend;
+class VornExtension;
+
+struct VornAppOptions {
+    // Address of the Python side's UI server: "tcp://host:port", a local socket path, or a
+    // web socket address.
+    QString pageUrl;
+    // Folder of the app's assets (images, fonts) given to the session.
+    QString assetsDir;
+    // Show the loading page while connecting (false in a plain desktop build).
+    std::optional<bool> showAppStartupScreen;
+    // Text under the loading spinner ("Getting things ready…" for packaged apps).
+    std::optional<QString> appStartupScreenMessage;
+    // Replaces the session's error text on the loading page when set.
+    std::optional<QString> appErrorMessage;
+    std::optional<int> reconnectIntervalMs;
+    std::optional<int> reconnectTimeoutMs;
+    // Extra arguments forwarded to the session's registration.
+    std::optional<QVariantMap> args;
+    // App extensions, asked before the built-in one (empty in this build).
+    QList<std::shared_ptr<VornExtension>> extensions;
+    // Initial window size in logical pixels; the window service may change it later.
+    QSize initialSize = QSize(1280, 720);
+    QString title = QStringLiteral("Vorn");
+    // Start hidden (VORN_HIDE_WINDOW_ON_START); the window service shows it later.
+    bool hideWindowOnStart = false;
+    // Called with the session's fatal error text (for example when the Python side is gone).
+    std::function<void(const QString &)> onError;
+};
+
+class VornAppWindow {
+public:
+    explicit VornAppWindow(const VornAppOptions &options);
+    ~VornAppWindow();
+    VornAppWindow(const VornAppWindow &) = delete;
+    VornAppWindow &operator=(const VornAppWindow &) = delete;
+
+    QQuickWindow *window() const;
+    QQmlEngine *engine() const;
+    // The session, or null when none could be created (for example an empty page address).
+    VornBackend *backend() const;
+
+    // Shows the window (unless hideWindowOnStart) and starts the session.
+    void show();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
