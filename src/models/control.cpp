@@ -1,6 +1,73 @@
 #include "control.h"
 
+#include "diagnostics.h"
+#include "errors.h"
+#include "weak_value_map.h"
+
+#include <QTimer>
+
+#include <string_view>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------
+// Interning. Every "Text" control and every "text" key would otherwise hold its own copy of the
+// same few bytes; the tables are per thread and bounded, so unusual keys simply go uninterned.
+
 namespace {
+
+constexpr size_t kInternLimit = 4096;
+constexpr qsizetype kInternMaxLength = 48;
+
+const QString &internType(QByteArrayView utf8)
+{
+    thread_local std::unordered_map<std::string_view, QString> table;
+    thread_local std::vector<std::unique_ptr<QByteArray>> storage;
+    const std::string_view key(utf8.data(), size_t(utf8.size()));
+    auto it = table.find(key);
+    if (it != table.end())
+        return it->second;
+    if (table.size() >= kInternLimit) {
+        thread_local QString scratch;
+        scratch = QString::fromUtf8(utf8);
+        return scratch;
+    }
+    storage.push_back(std::make_unique<QByteArray>(utf8.toByteArray()));
+    const QByteArray &owned = *storage.back();
+    return table.emplace(std::string_view(owned.constData(), size_t(owned.size())),
+                         QString::fromUtf8(owned))
+        .first->second;
+}
+
+Value internKey(const Value &key)
+{
+    if (!key.isString() || key.utf8().size() > kInternMaxLength)
+        return key;
+    thread_local std::unordered_map<std::string_view, Value> table;
+    const QByteArrayView utf8 = key.utf8();
+    const std::string_view sv(utf8.data(), size_t(utf8.size()));
+    auto it = table.find(sv);
+    if (it != table.end())
+        return it->second;
+    if (table.size() >= kInternLimit)
+        return key;
+    // A deep copy: the key may be a view into a receive buffer that must not stay pinned.
+    Value owned = Value::fromUtf8(QByteArray(utf8.data(), utf8.size()));
+    const QByteArrayView ownedUtf8 = owned.utf8();
+    return table.emplace(std::string_view(ownedUtf8.data(), size_t(ownedUtf8.size())), owned)
+        .first->second;
+}
+
+QString idText(const Control &c)
+{
+    return c.type() + u'(' + QString::number(c.id()) + u')';
+}
+
+[[noreturn]] void typeError(const Control &c, QByteArrayView name, const char *expected, const Value &v)
+{
+    throw TypeError(QStringLiteral("Property \"%1\" of %2: expected %3, got %4 (%5)")
+                        .arg(QString::fromUtf8(name), idText(c), QLatin1String(expected),
+                             v.typeName(), v.toText()));
+}
 
 Value toPlain(const Value &v)
 {
@@ -17,6 +84,275 @@ Value toPlain(const Value &v)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct Control::PendingCall {
+    QString name;
+    Value args;
+    MethodReply reply;
+};
+
+struct Control::Extras {
+    QList<std::pair<int, std::function<void()>>> listeners;
+    QList<std::pair<int, MethodHandler>> handlers;
+    QList<PendingCall> pendingCalls; // calls waiting for the first handler: one shared wait
+    std::optional<QList<QByteArray>> parentNotify;
+    int nextId = 1;
+};
+
+Control::Control(qint64 id, QString type) : m_id(id), m_type(std::move(type))
+{
+    if (m_type == u"C")
+        m_notifyParent = true;
+}
+
+Control::~Control()
+{
+    if (m_indexToken && m_host && m_host->host)
+        m_host->host->controls().finalize(m_id, m_indexToken);
+    if (m_extras) {
+        // A call that can never be answered by a handler still gets its reply.
+        const auto pending = std::move(m_extras->pendingCalls);
+        for (const PendingCall &call : pending)
+            call.reply({}, QStringLiteral("No invoke method listeners registered."));
+    }
+}
+
+Control::Extras &Control::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const ControlPtr &parent)
+{
+    const Value *type = map.find("_c");
+    if (!type)
+        throw TypeError(QStringLiteral("Missing _c field in data: ") + Value(map).toText());
+    if (!type->isString())
+        throw TypeError(QStringLiteral("_c must be a text, got ") + type->typeName() + QStringLiteral(": ") +
+                        type->toText());
+    const Value *idValue = map.find("_i");
+    if (!idValue || !idValue->isInt())
+        throw TypeError(QStringLiteral("_i must be an integer, got ") +
+                        (idValue ? idValue->typeName() + QStringLiteral(": ") + idValue->toText()
+                                 : QStringLiteral("nothing")) +
+                        QStringLiteral(" in ") + Value(map).toText());
+
+    auto control = std::make_shared<Control>(idValue->toInt(), internType(type->utf8()));
+    if (parent)
+        control->m_parent = parent;
+    if (host) {
+        control->m_host = host->anchor();
+        host->controls().set(control->m_id, control);
+    }
+    control->m_properties.reserve(map.size() - 2);
+    for (const auto &[key, value] : map) {
+        if (key.isString()) {
+            const QByteArrayView k = key.utf8();
+            if (k == "_c" || k == "_i")
+                continue;
+        }
+        control->m_properties.append(internKey(key), transformIfControl(value, control, host));
+    }
+    return control;
+}
+
+Value Control::transformIfControl(const Value &value, const ControlPtr &parent, ControlHost *host)
+{
+    switch (value.type()) {
+    case Value::Type::Map: {
+        const ValueMap &map = value.map();
+        if (map.contains("_c"))
+            return Value(fromMap(map, host, parent));
+        ValueMap out;
+        out.reserve(map.size());
+        for (const auto &[k, v] : map)
+            out.append(internKey(k), transformIfControl(v, parent, host));
+        return Value(std::move(out));
+    }
+    case Value::Type::List: {
+        const ValueList &list = value.list();
+        ValueList out;
+        out.reserve(list.size());
+        for (const Value &v : list)
+            out.append(transformIfControl(v, parent, host));
+        return Value(std::move(out));
+    }
+    default:
+        return value;
+    }
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+Value Control::get(QByteArrayView name) const
+{
+    const Value *v = m_properties.find(name);
+    if (!v || v->isNil())
+        return {};
+    if (v->isControl()) {
+        const ControlPtr c = v->control();
+        if (c->m_type == u"C")
+            return c->get("_b");
+    }
+    return *v;
+}
+
+QString Control::getString(QByteArrayView name, const QString &def) const
+{
+    return getOptionalString(name).value_or(def);
+}
+
+double Control::getDouble(QByteArrayView name, double def) const
+{
+    return getOptionalDouble(name).value_or(def);
+}
+
+qint64 Control::getInt(QByteArrayView name, qint64 def) const
+{
+    return getOptionalInt(name).value_or(def);
+}
+
+bool Control::getBool(QByteArrayView name, bool def) const
+{
+    return getOptionalBool(name).value_or(def);
+}
+
+std::optional<QString> Control::getOptionalString(QByteArrayView name) const
+{
+    const Value v = get(name);
+    if (v.isNil())
+        return std::nullopt;
+    if (v.isString())
+        return v.toString();
+    return v.toText();
+}
+
+std::optional<double> Control::getOptionalDouble(QByteArrayView name) const
+{
+    const Value v = get(name);
+    if (v.isNil())
+        return std::nullopt;
+    if (!v.isNumber())
+        typeError(*this, name, "float", v);
+    return v.toDouble();
+}
+
+std::optional<qint64> Control::getOptionalInt(QByteArrayView name) const
+{
+    const Value v = get(name);
+    if (v.isNil())
+        return std::nullopt;
+    if (!v.isInt())
+        typeError(*this, name, "int", v);
+    return v.toInt();
+}
+
+std::optional<bool> Control::getOptionalBool(QByteArrayView name) const
+{
+    const Value v = get(name);
+    if (v.isNil())
+        return std::nullopt;
+    if (!v.isBool())
+        typeError(*this, name, "bool", v);
+    return v.toBool();
+}
+
+ControlPtr Control::unwrapComponent(ControlPtr control)
+{
+    while (control && control->m_type == u"C")
+        control = control->m_properties.value("_b").control();
+    return control;
+}
+
+QList<ControlPtr> Control::children(QByteArrayView name) const
+{
+    const Value v = get(name);
+    QList<ControlPtr> out;
+    auto take = [&](const Value &e) {
+        if (!e.isControl())
+            typeError(*this, name, "a list of controls", e);
+        ControlPtr c = unwrapComponent(e.control());
+        if (c && c->visible())
+            out.append(std::move(c));
+    };
+    if (v.isNil())
+        return out;
+    if (v.isList()) {
+        out.reserve(v.list().size());
+        for (const Value &e : v.list())
+            take(e);
+    } else {
+        take(v);
+    }
+    return out;
+}
+
+ControlPtr Control::child(QByteArrayView name, bool visibleOnly) const
+{
+    const Value v = get(name);
+    if (!v.isControl())
+        return {};
+    ControlPtr c = v.control();
+    if (visibleOnly && !c->visible())
+        return {};
+    return c;
+}
+
+bool Control::disabled() const
+{
+    for (const Control *c = this; c;) {
+        if (c->getBool("disabled", false))
+            return true;
+        const ControlPtr p = c->m_parent.lock();
+        c = p.get(); // parents own their children, so p stays alive through the next step
+    }
+    return false;
+}
+
+std::optional<bool> Control::adaptive() const
+{
+    ControlPtr hold;
+    for (const Control *c = this; c;) {
+        if (auto a = c->getOptionalBool("adaptive"))
+            return a;
+        hold = c->m_parent.lock();
+        c = hold.get();
+    }
+    return std::nullopt;
+}
+
+ControlPtr Control::parent() const
+{
+    ControlPtr p = m_parent.lock();
+    while (p && p->m_type == u"C")
+        p = p->m_parent.lock();
+    return p;
+}
+
+Value Control::internals() const
+{
+    const Value v = get("_internals");
+    return v.isMap() ? v : Value();
+}
+
+ControlHost *Control::host() const
+{
+    return m_host ? m_host->host : nullptr;
+}
+
+VornBackend *Control::backend() const
+{
+    ControlHost *h = host();
+    return h ? h->backend() : nullptr;
+}
+
+// ---- Plain form ------------------------------------------------------------------------------
 
 ValueMap Control::toMap() const
 {
@@ -41,3 +377,361 @@ size_t Control::hash(size_t seed) const
 bool controlValueEquals(const Control &a, const Control &b) { return a == b; }
 size_t controlValueHash(const Control &control, size_t seed) { return control.hash(seed); }
 QString controlValueText(const Control &control) { return Value(control.toMap()).toText(); }
+
+// ---- Changes ---------------------------------------------------------------------------------
+
+namespace {
+
+void mergeMaps(Control &control, ValueMap &target, const ValueMap &source, QList<QByteArray> &changed,
+               QList<ControlPtr> &toNotify, const QByteArray &prefix, ControlHost *host)
+{
+    for (const auto &[key, value] : source) {
+        const QByteArray keyText = key.isString() ? key.utf8().toByteArray() : key.toText().toUtf8();
+        const QByteArray path = prefix.isEmpty() ? keyText : prefix + '.' + keyText;
+        Value *current = target.find(key);
+        if (current && current->isMap() && value.isMap()) {
+            mergeMaps(control, current->mapRef(), value.map(), changed, toNotify, path, host);
+            continue;
+        }
+        if (current && current->isControl() && value.isMap()) {
+            const ControlPtr child = current->control();
+            const Value *childId = value.map().find("_i");
+            if (childId && childId->isInt() && childId->toInt() == child->id()) {
+                mergeMaps(*child, child->properties(), value.map(), changed, toNotify, path, host);
+                continue;
+            }
+        }
+        if (current && *current == value)
+            continue;
+        if (key.isString() && (key.utf8() == "_i" || key.utf8() == "_c"))
+            continue;
+        Value transformed = Control::transformIfControl(value, control.shared_from_this(), host);
+        if (current)
+            *current = std::move(transformed);
+        else
+            target.append(key, std::move(transformed));
+        changed.append(path);
+        bool seen = false;
+        for (const ControlPtr &c : toNotify)
+            if (c->id() == control.id()) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            toNotify.append(control.shared_from_this());
+    }
+}
+
+} // namespace
+
+bool Control::update(const ValueMap &props, bool shouldNotify)
+{
+    QList<QByteArray> changed;
+    QList<ControlPtr> toNotify;
+    mergeMaps(*this, m_properties, props, changed, toNotify, {}, host());
+    if (shouldNotify)
+        for (const ControlPtr &c : toNotify)
+            c->notify();
+    const QList<QByteArray> watched = parentNotifyProperties();
+    for (const QByteArray &path : changed) {
+        if (watched.contains(path)) {
+            if (const ControlPtr p = m_parent.lock())
+                p->notify();
+            break;
+        }
+    }
+    return !changed.isEmpty();
+}
+
+void Control::updateProperties(const ValueMap &props, bool python, bool notify)
+{
+    if (ControlHost *h = host())
+        h->updateControl(m_id, props, notify, python);
+    else
+        update(props, notify);
+}
+
+void Control::notify()
+{
+    VORN_DEBUG(QStringLiteral("Notify ") + idText(*this));
+    if (m_notifyParent) {
+        if (const ControlPtr p = m_parent.lock())
+            p->notify();
+        return;
+    }
+    if (!m_extras || m_extras->listeners.isEmpty())
+        return;
+    // A copy, so listeners may subscribe or unsubscribe while being called; one that was removed
+    // meanwhile is skipped. The node is held alive in case a listener drops the last owner.
+    const ControlPtr keep = weak_from_this().lock();
+    const auto listeners = m_extras->listeners;
+    for (const auto &[listenerId, fn] : listeners) {
+        bool stillThere = false;
+        for (const auto &entry : m_extras->listeners)
+            if (entry.first == listenerId) {
+                stillThere = true;
+                break;
+            }
+        if (stillThere)
+            fn();
+    }
+}
+
+void Control::notifyParentIfPropertyChanged(QByteArrayView name)
+{
+    if (!parentNotifyProperties().contains(name.toByteArray()))
+        return;
+    if (const ControlPtr p = m_parent.lock()) {
+        VORN_DEBUG(QStringLiteral("notifyParentIfPropertyChanged: ") + idText(*this) + u'.' +
+                   QString::fromUtf8(name));
+        p->notify();
+    }
+}
+
+QList<QByteArray> Control::parentNotifyProperties() const
+{
+    if (m_extras && m_extras->parentNotify)
+        return *m_extras->parentNotify;
+    static const QList<QByteArray> defaults{QByteArrayLiteral("visible")};
+    return defaults;
+}
+
+void Control::setParentNotifyProperties(const QList<QByteArray> &names)
+{
+    extras().parentNotify = names;
+}
+
+int Control::addListener(std::function<void()> listener)
+{
+    Extras &x = extras();
+    const int listenerId = x.nextId++;
+    x.listeners.append({listenerId, std::move(listener)});
+    return listenerId;
+}
+
+void Control::removeListener(int listenerId)
+{
+    if (!m_extras)
+        return;
+    auto &l = m_extras->listeners;
+    for (qsizetype i = 0; i < l.size(); ++i)
+        if (l[i].first == listenerId) {
+            l.remove(i);
+            return;
+        }
+}
+
+int Control::listenerCount() const
+{
+    return m_extras ? int(m_extras->listeners.size()) : 0;
+}
+
+// ---- Events ----------------------------------------------------------------------------------
+
+void Control::triggerEvent(const QString &name, const Value &data)
+{
+    if (ControlHost *h = host())
+        h->triggerControlEvent(*this, name, data);
+}
+
+void Control::triggerEventWithoutSubscribers(const QString &name, const Value &data)
+{
+    if (ControlHost *h = host())
+        h->triggerControlEventById(m_id, name, data);
+}
+
+// ---- Methods ---------------------------------------------------------------------------------
+
+int Control::addInvokeMethodListener(MethodHandler handler)
+{
+    Extras &x = extras();
+    const int handlerId = x.nextId++;
+    x.handlers.append({handlerId, std::move(handler)});
+    if (!x.pendingCalls.isEmpty()) {
+        // Resume from the event loop, as an awaited completion would, so the view that is
+        // registering finishes its setup first.
+        QTimer::singleShot(0, [weak = weak_from_this()] {
+            if (const ControlPtr self = weak.lock())
+                self->resumePendingCalls();
+        });
+    }
+    return handlerId;
+}
+
+void Control::removeInvokeMethodListener(int handlerId)
+{
+    if (!m_extras)
+        return;
+    auto &h = m_extras->handlers;
+    for (qsizetype i = 0; i < h.size(); ++i)
+        if (h[i].first == handlerId) {
+            h.remove(i);
+            return;
+        }
+}
+
+int Control::invokeMethodListenerCount() const
+{
+    return m_extras ? int(m_extras->handlers.size()) : 0;
+}
+
+void Control::invokeMethod(const QString &name, const Value &args, MethodReply reply)
+{
+    VORN_DEBUG(idText(*this) + u'.' + name + u'(' + args.toText() + u')');
+    Extras &x = extras();
+    if (x.handlers.isEmpty()) {
+        x.pendingCalls.append({name, args, std::move(reply)});
+        return;
+    }
+    runHandlers(name, args, std::move(reply));
+}
+
+void Control::resumePendingCalls()
+{
+    if (!m_extras)
+        return;
+    const auto pending = std::move(m_extras->pendingCalls);
+    m_extras->pendingCalls.clear();
+    for (const PendingCall &call : pending) {
+        if (m_extras->handlers.isEmpty())
+            call.reply({}, QStringLiteral("No invoke method listeners registered."));
+        else
+            runHandlers(call.name, call.args, call.reply);
+    }
+}
+
+namespace {
+
+// One call running through a snapshot of the handlers, one after the other.
+struct HandlerChain : std::enable_shared_from_this<HandlerChain> {
+    QString name;
+    Value args;
+    QList<MethodHandler> handlers;
+    ValueList results;
+    MethodReply reply;
+    bool finished = false;
+
+    void finish(Value result, std::optional<QString> error)
+    {
+        if (finished)
+            return;
+        finished = true;
+        reply(std::move(result), std::move(error));
+    }
+
+    void step()
+    {
+        if (finished)
+            return;
+        const qsizetype index = results.size();
+        if (index == handlers.size()) {
+            finish(handlers.size() == 1 ? results.first() : Value(results), std::nullopt);
+            return;
+        }
+        auto self = shared_from_this();
+        auto answered = std::make_shared<bool>(false);
+        MethodReply next = [self, answered, index](Value result, std::optional<QString> error) {
+            if (*answered || self->finished)
+                return;
+            *answered = true;
+            if (error) {
+                self->finish({}, std::move(error));
+                return;
+            }
+            if (self->results.size() == index) {
+                self->results.append(std::move(result));
+                self->step();
+            }
+        };
+        try {
+            handlers[index](name, args, next);
+        } catch (const std::exception &e) {
+            if (!*answered) {
+                *answered = true;
+                finish({}, QString::fromUtf8(e.what()));
+            }
+        }
+    }
+};
+
+} // namespace
+
+void Control::runHandlers(const QString &name, const Value &args, MethodReply reply)
+{
+    auto chain = std::make_shared<HandlerChain>();
+    chain->name = name;
+    chain->args = args;
+    for (const auto &entry : m_extras->handlers)
+        chain->handlers.append(entry.second);
+    chain->results.reserve(chain->handlers.size());
+    chain->reply = std::move(reply);
+    chain->step();
+}
+
+// ---- Host ------------------------------------------------------------------------------------
+
+ControlHost::ControlHost()
+    : m_anchor(std::make_shared<ControlHostAnchor>()), m_controls(std::make_unique<WeakValueMap>())
+{
+    m_anchor->host = this;
+}
+
+ControlHost::~ControlHost()
+{
+    detachTrees();
+}
+
+void ControlHost::detachTrees()
+{
+    m_anchor->host = nullptr;
+}
+
+void ControlHost::updateControl(qint64 id, const ValueMap &props, bool notify, bool)
+{
+    if (const ControlPtr c = m_controls->get(id))
+        c->update(props, notify);
+}
+
+void ControlHost::triggerControlEvent(Control &, const QString &, const Value &) {}
+void ControlHost::triggerControlEventById(qint64, const QString &, const Value &) {}
+
+// ---- Index -----------------------------------------------------------------------------------
+
+void WeakValueMap::set(qint64 id, const ControlPtr &control)
+{
+    auto it = m_entries.find(id);
+    if (it != m_entries.end()) {
+        if (const ControlPtr old = it->control.lock())
+            old->m_indexToken = 0;
+    }
+    if (++m_nextToken == 0)
+        ++m_nextToken;
+    control->m_indexToken = m_nextToken;
+    m_entries.insert(id, Entry{control, m_nextToken});
+}
+
+ControlPtr WeakValueMap::get(qint64 id) const
+{
+    auto it = m_entries.constFind(id);
+    return it == m_entries.constEnd() ? ControlPtr() : it->control.lock();
+}
+
+void WeakValueMap::remove(qint64 id)
+{
+    auto it = m_entries.find(id);
+    if (it == m_entries.end())
+        return;
+    VORN_DEBUG(QStringLiteral("WeakValueMap.remove: ") + QString::number(id));
+    if (const ControlPtr c = it->control.lock())
+        c->m_indexToken = 0;
+    m_entries.erase(it);
+}
+
+void WeakValueMap::finalize(qint64 id, quint32 token)
+{
+    auto it = m_entries.find(id);
+    if (it == m_entries.end() || it->token != token)
+        return;
+    VORN_DEBUG(QStringLiteral("WeakValueMap.finalizer: ") + QString::number(id));
+    m_entries.erase(it);
+}

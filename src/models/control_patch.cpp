@@ -1,0 +1,228 @@
+// Applying a backend patch to a subtree.
+//
+// A patch is [tree index, op, op, ...]. The tree index is a node [number, {key: node, ...}]
+// naming containers by key paths from the patched control; operations refer to those numbers:
+//   [0, node, key, value]            replace
+//   [1, node, key or index, value]   add
+//   [2, node, key or index]          remove
+//   [3, from node, from key, to node, to key]   move
+// Values are built into controls with the nearest control on the path as their parent.
+
+#include "control.h"
+
+#include "diagnostics.h"
+#include "errors.h"
+
+#include <QHash>
+
+namespace {
+
+enum class OperationType { unknown = -1, replace = 0, add = 1, remove = 2, move = 3 };
+
+OperationType operationType(const Value &code)
+{
+    if (!code.isInt())
+        return OperationType::unknown;
+    switch (code.toInt()) {
+    case 0: return OperationType::replace;
+    case 1: return OperationType::add;
+    case 2: return OperationType::remove;
+    case 3: return OperationType::move;
+    default: return OperationType::unknown;
+    }
+}
+
+using PathIndex = QHash<qint64, ValueList>;
+
+void buildPathIndex(const Value &node, const ValueList &path, PathIndex &index)
+{
+    if (!node.isList() || node.list().isEmpty() || !node.list().first().isInt())
+        throw TypeError(QStringLiteral("Tree index node must be a list starting with an integer: ") +
+                        node.toText());
+    const ValueList &n = node.list();
+    index.insert(n.first().toInt(), path);
+    if (n.size() > 1 && n.at(1).isMap()) {
+        for (const auto &[key, child] : n.at(1).map()) {
+            ValueList childPath = path;
+            childPath.append(key);
+            buildPathIndex(child, childPath, index);
+        }
+    }
+}
+
+// The container an operation works on, and the control to notify for it.
+struct PatchTarget {
+    ValueMap *map = nullptr;
+    ValueList *list = nullptr;
+    ControlPtr control;
+};
+
+std::optional<qsizetype> indexOfKey(const Value &key)
+{
+    if (key.isInt())
+        return qsizetype(key.toInt());
+    if (key.isDouble() && key.toDouble() == qint64(key.toDouble()))
+        return qsizetype(key.toDouble());
+    if (key.isString()) {
+        bool ok = false;
+        const qint64 i = key.toString().toLongLong(&ok);
+        if (ok)
+            return qsizetype(i);
+    }
+    return std::nullopt;
+}
+
+PatchTarget resolve(const ControlPtr &root, const PathIndex &index, const Value &nodeNumber)
+{
+    if (!nodeNumber.isInt() || !index.contains(nodeNumber.toInt()))
+        throw StateError(QStringLiteral("Patch node not found in the tree index: ") + nodeNumber.toText());
+    const ValueList &path = *index.find(nodeNumber.toInt());
+
+    PatchTarget target;
+    target.control = root;
+    Control *control = root.get(); // current object when it is a control
+    Value *value = nullptr;        // current object otherwise
+    for (const Value &key : path) {
+        Value *next = nullptr;
+        if (control) {
+            next = control->properties().find(key);
+        } else if (value && value->isMap()) {
+            next = value->mapRef().find(key);
+        } else if (value && value->isList()) {
+            ValueList &list = value->listRef();
+            const auto i = indexOfKey(key);
+            if (i && *i >= 0 && *i < list.size())
+                next = &list[*i];
+        }
+        control = nullptr;
+        value = nullptr;
+        if (!next)
+            break;
+        if (next->isControl()) {
+            target.control = next->control();
+            control = target.control.get();
+        } else {
+            value = next;
+        }
+    }
+    if (control)
+        target.map = &control->properties();
+    else if (value && value->isMap())
+        target.map = &value->mapRef();
+    else if (value && value->isList())
+        target.list = &value->listRef();
+    return target;
+}
+
+const Value &element(const ValueList &op, qsizetype i)
+{
+    if (i >= op.size())
+        throw TypeError(QStringLiteral("Patch operation has too few elements: ") + Value(op).toText());
+    return op.at(i);
+}
+
+qsizetype listIndex(const Value &key, qsizetype limit, const ValueList &op)
+{
+    const auto i = indexOfKey(key);
+    if (!i || *i < 0 || *i > limit)
+        throw StateError(QStringLiteral("List index %1 out of range 0..%2 in operation: %3")
+                             .arg(key.toText())
+                             .arg(limit)
+                             .arg(Value(op).toText()));
+    return *i;
+}
+
+} // namespace
+
+void Control::applyPatch(const ValueList &patch, ControlHost *host)
+{
+    VORN_DEBUG(QStringLiteral("Control(") + QString::number(m_id) + QStringLiteral(").applyPatch: ") +
+               Value(patch).toText() + QStringLiteral(", shouldNotify = true"));
+    if (patch.size() < 2)
+        throw VornError(QStringLiteral(
+            "Patch must be a list with at least 2 elements: tree_index, operation"));
+
+    PathIndex index;
+    buildPathIndex(patch.first(), {}, index);
+    const ControlPtr self = shared_from_this();
+
+    for (qsizetype n = 1; n < patch.size(); ++n) {
+        const Value &opValue = patch.at(n);
+        if (!opValue.isList() || opValue.list().isEmpty())
+            throw TypeError(QStringLiteral("Patch operation must be a non-empty list: ") + opValue.toText());
+        const ValueList &op = opValue.list();
+        const OperationType type = operationType(op.first());
+
+        switch (type) {
+        case OperationType::replace: {
+            const PatchTarget t = resolve(self, index, element(op, 1));
+            const Value &key = element(op, 2);
+            Value value = transformIfControl(element(op, 3), t.control, host);
+            if (t.map) {
+                t.map->insert(key, std::move(value));
+            } else if (t.list) {
+                (*t.list)[listIndex(key, t.list->size() - 1, op)] = std::move(value);
+            } else {
+                throw StateError(QStringLiteral("Replace operation can be applied to lists or maps: ") +
+                                 opValue.toText());
+            }
+            t.control->notify();
+            if (key.isString())
+                t.control->notifyParentIfPropertyChanged(key.utf8());
+            break;
+        }
+        case OperationType::add: {
+            const PatchTarget t = resolve(self, index, element(op, 1));
+            const Value &key = element(op, 2);
+            if (!t.map && !t.list)
+                throw StateError(QStringLiteral("Add operation can be applied to lists or maps: ") +
+                                 opValue.toText());
+            Value value = transformIfControl(element(op, 3), t.control, host);
+            if (t.map)
+                t.map->insert(key, std::move(value));
+            else
+                t.list->insert(listIndex(key, t.list->size(), op), std::move(value));
+            t.control->notify();
+            break;
+        }
+        case OperationType::remove: {
+            const PatchTarget t = resolve(self, index, element(op, 1));
+            const Value &key = element(op, 2);
+            if (t.list)
+                t.list->removeAt(listIndex(key, t.list->size() - 1, op));
+            else if (t.map)
+                t.map->remove(key);
+            else
+                throw StateError(QStringLiteral("Remove operation can be applied to lists or maps: ") +
+                                 opValue.toText());
+            t.control->notify();
+            break;
+        }
+        case OperationType::move: {
+            const PatchTarget from = resolve(self, index, element(op, 1));
+            const Value &fromKey = element(op, 2);
+            const PatchTarget to = resolve(self, index, element(op, 3));
+            const Value &toKey = element(op, 4);
+            if (from.list && to.list) {
+                const qsizetype i = listIndex(fromKey, from.list->size() - 1, op);
+                const qsizetype limit = from.list == to.list ? to.list->size() - 1 : to.list->size();
+                const qsizetype j = listIndex(toKey, limit, op);
+                Value moved = from.list->takeAt(i);
+                to.list->insert(j, std::move(moved));
+            } else if (from.map && to.map) {
+                Value moved = from.map->take(fromKey);
+                to.map->insert(toKey, std::move(moved));
+            } else {
+                throw StateError(QStringLiteral("Move operation can only be applied to lists or maps: ") +
+                                 opValue.toText());
+            }
+            if (from.control->id() != to.control->id())
+                from.control->notify();
+            to.control->notify();
+            break;
+        }
+        case OperationType::unknown:
+            throw StateError(QStringLiteral("Unknown patch operation: ") + op.first().toText());
+        }
+    }
+}
