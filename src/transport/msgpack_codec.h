@@ -39,6 +39,18 @@ QByteArray encodeMsgpack(const Value &value);
 // Appends one value to `out`.
 void encodeMsgpack(const Value &value, QByteArray &out);
 
+// One extension value with the shortest header for its payload. Throws MsgpackFormatError
+// for a negative type or a payload beyond 4 GiB.
+QByteArray encodeMsgpackExt(int type, QByteArrayView payload);
+
+// A date-time as the wire writes it: UTC, milliseconds always, microseconds when not zero,
+// "+00:00" as the zone ("2024-03-01T09:00:00.000+00:00").
+QByteArray formatWireDateTime(const QDateTime &dateTime);
+// Any ISO 8601 date-time text: basic or extended form, "T" or a space between date and time,
+// optional seconds and fraction, "Z" or an offset (UTC then), or no zone (local time then);
+// a date alone means its midnight. Throws FormatError.
+QDateTime parseIsoDateTime(QByteArrayView text);
+
 // Reads exactly one value; bytes after it are a format error.
 // Throws IncompleteDataError, MsgpackFormatError, or FormatError from an extension payload.
 Value decodeMsgpack(const QByteArray &bytes);

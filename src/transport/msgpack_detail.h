@@ -1,0 +1,67 @@
+#pragma once
+
+// Pieces shared by the reader, the writer and the stream scanner; not for other users.
+
+#include "models/value.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstring>
+
+namespace msgpack_detail {
+
+[[noreturn]] void throwIncomplete(qint64 required, qint64 available);
+[[noreturn]] void throwInvalidFormat();
+[[noreturn]] void throwTooDeep();
+[[noreturn]] void throwBadUtf8(qsizetype offset);
+
+// Reads one value at `offset` like decodeMsgpack, but trusts that texts were already checked
+// for UTF-8 (the stream scanner has seen every byte of the value).
+Value decodePrevalidated(const QByteArray &bytes, qsizetype &offset);
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+inline bool isValidUtf8(const uchar *s, qsizetype n)
+{
+    const uchar *const e = s + n;
+    while (s < e) {
+        while (e - s >= 16) {
+            quint64 a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + 8, 8);
+            if ((a | b) & 0x8080808080808080ULL)
+                break;
+            s += 16;
+        }
+        while (s < e && *s < 0x80)
+            ++s;
+        if (s == e)
+            return true;
+        const uchar c = *s;
+        if (c < 0xC2)
+            return false;
+        if (c < 0xE0) {
+            if (e - s < 2 || (s[1] & 0xC0) != 0x80)
+                return false;
+            s += 2;
+        } else if (c < 0xF0) {
+            if (e - s < 3 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80)
+                return false;
+            if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
+                return false;
+            s += 3;
+        } else if (c < 0xF5) {
+            if (e - s < 4 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80 ||
+                (s[3] & 0xC0) != 0x80)
+                return false;
+            if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))
+                return false;
+            s += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace msgpack_detail
