@@ -1,0 +1,205 @@
+"""Command line: ``python3 -m vorn run APP.py`` and ``python3 -m vorn pack APP_DIR -o DIST``."""
+
+from __future__ import annotations
+
+import argparse
+import asyncio
+import hashlib
+import io
+import os
+import py_compile
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+from typing import Optional
+
+PACKAGE_DIR = Path(__file__).resolve().parent
+# Entries get a fixed time stamp so that the same files give the same archive and hash.
+_ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+_SKIP_DIRS = {"__pycache__", ".git", ".venv", "venv", "node_modules"}
+
+
+def find_client(explicit: Optional[str] = None) -> Path:
+    """The client executable: the option, else $VORN_CLIENT, else build/vorn of this checkout."""
+    candidates = [explicit, os.environ.get("VORN_CLIENT"), PACKAGE_DIR.parent.parent / "build" / "vorn",
+                  shutil.which("vorn")]
+    for candidate in candidates:
+        if candidate and Path(candidate).is_file() and os.access(candidate, os.X_OK):
+            return Path(candidate)
+    raise SystemExit("vorn: cannot find the client; build it (make build) or set VORN_CLIENT")
+
+
+def free_port() -> int:
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def _wait_listening(port: int, backend: subprocess.Popen, timeout: float) -> bool:
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if backend.poll() is not None:
+            return False
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+def _stop(process: subprocess.Popen, grace: float = 3.0) -> None:
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def run(args) -> int:
+    app_file = Path(args.app).resolve()
+    if not app_file.is_file():
+        raise SystemExit(f"vorn: no such app file: {args.app}")
+    client = find_client(args.client)
+    port = free_port()
+    env = dict(os.environ)
+    env["VORN_SERVER_PORT"] = str(port)
+    env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(PACKAGE_DIR.parent), env.get("PYTHONPATH")]))
+    if args.screenshot:
+        env["VORN_SCREENSHOT"] = str(Path(args.screenshot).resolve())
+    backend = subprocess.Popen([sys.executable, str(app_file)], cwd=app_file.parent, env=env)
+    try:
+        if not _wait_listening(port, backend, 30):
+            print("vorn: the app did not start its backend", file=sys.stderr)
+            _stop(backend)
+            return backend.returncode or 1
+        with tempfile.TemporaryDirectory(prefix="vorn-run-") as tmp:
+            command = [str(client), f"tcp://127.0.0.1:{port}", str(Path(tmp) / "client.pid"),
+                       str(app_file.parent / "assets")]
+            if args.debug:
+                command.append("--debug")
+            client_env = {k: v for k, v in os.environ.items() if k != "VORN_SERVER_PORT"}
+            front = subprocess.Popen(command, env=client_env)
+            try:
+                while True:
+                    if front.poll() is not None:
+                        return front.returncode
+                    if backend.poll() is not None:
+                        # The backend ended first (a finished screenshot run, or a crash).
+                        _stop(front)
+                        return backend.returncode
+                    time.sleep(0.1)
+            finally:
+                _stop(front)
+    except KeyboardInterrupt:
+        return 130
+    finally:
+        _stop(backend)
+
+
+def _app_files(app_dir: Path, skip: Path):
+    for root, dirs, files in os.walk(app_dir):
+        root_path = Path(root)
+        dirs[:] = sorted(d for d in dirs if d not in _SKIP_DIRS and not d.startswith(".")
+                         and (root_path / d).resolve() != skip)
+        for name in sorted(files):
+            if name.startswith(".") or name.endswith((".pyc", ".pyo")):
+                continue
+            yield root_path / name
+
+
+def build_archive(app_dir: Path, skip: Optional[Path] = None) -> bytes:
+    """The app's ZIP: its files, main.pyc compiled from main.py, and this package as vorn/."""
+    main_py = app_dir / "main.py"
+    if not main_py.is_file():
+        raise SystemExit(f"vorn: {app_dir} has no main.py")
+    entries: dict[str, bytes] = {}
+    for path in _app_files(app_dir, (skip or app_dir / "\0").resolve()):
+        arcname = path.relative_to(app_dir).as_posix()
+        if arcname != "main.py":
+            entries[arcname] = path.read_bytes()
+    with tempfile.TemporaryDirectory() as tmp:
+        pyc = Path(tmp) / "main.pyc"
+        try:
+            py_compile.compile(str(main_py), cfile=str(pyc), dfile="main.py", doraise=True,
+                               invalidation_mode=py_compile.PycInvalidationMode.UNCHECKED_HASH)
+        except py_compile.PyCompileError as error:
+            raise SystemExit(f"vorn: main.py does not compile:\n{error.msg}")
+        entries["main.pyc"] = pyc.read_bytes()
+    for path in sorted(PACKAGE_DIR.glob("*.py")):
+        entries.setdefault(f"vorn/{path.name}", path.read_bytes())
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name in sorted(entries):
+            info = zipfile.ZipInfo(name, _ZIP_TIME)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.external_attr = 0o644 << 16
+            archive.writestr(info, entries[name])
+    return out.getvalue()
+
+
+def pack(args) -> int:
+    app_dir = Path(args.app_dir).resolve()
+    if not app_dir.is_dir():
+        raise SystemExit(f"vorn: no such app folder: {args.app_dir}")
+    dist = Path(args.output).resolve()
+    client = find_client(args.client)
+    data = build_archive(app_dir, skip=dist)
+    (dist / "app").mkdir(parents=True, exist_ok=True)
+    shutil.copy2(client, dist / "vorn")
+    (dist / "app" / "app.zip").write_bytes(data)
+    (dist / "app" / "app.zip.hash").write_text(hashlib.sha256(data).hexdigest() + "\n")
+    print(f"Packed {app_dir.name} into {dist} (app.zip: {len(data)} bytes)")
+    return 0
+
+
+def screenshot_hook(path: str):
+    """Takes a screenshot of the first page, writes it to path and ends the backend."""
+
+    async def hook(session) -> None:
+        page = session.page
+        page.enable_screenshots = True
+        session.update()
+        await asyncio.sleep(float(os.environ.get("VORN_SCREENSHOT_DELAY", "1.0")))
+        code = 0
+        try:
+            png = await page.take_screenshot()
+        except Exception as error:
+            print(f"vorn: the client could not take a screenshot: {error}", file=sys.stderr)
+            code = 3
+        else:
+            if not png:
+                print("vorn: the client gave no screenshot", file=sys.stderr)
+                code = 3
+            else:
+                Path(path).parent.mkdir(parents=True, exist_ok=True)
+                Path(path).write_bytes(png)
+                print(f"Screenshot saved to {path}", flush=True)
+        if session.server is not None:
+            session.server.stop(code)
+
+    return hook
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(prog="python3 -m vorn", description="Run or package a Vorn app.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    p_run = commands.add_parser("run", help="run an app in the client (developer mode)")
+    p_run.add_argument("app", help="the app's Python file, e.g. main.py")
+    p_run.add_argument("--debug", action="store_true", help="print the client's diagnostics")
+    p_run.add_argument("--client", help="the client executable (default: $VORN_CLIENT or build/vorn)")
+    p_run.add_argument("--screenshot", metavar="PNG",
+                       help="save a screenshot of the first page to PNG and exit")
+    p_pack = commands.add_parser("pack", help="make a packaged app")
+    p_pack.add_argument("app_dir", help="the app's folder, holding main.py")
+    p_pack.add_argument("-o", "--output", required=True, help="the folder to write the package to")
+    p_pack.add_argument("--client", help="the client executable (default: $VORN_CLIENT or build/vorn)")
+    args = parser.parse_args(argv)
+    return run(args) if args.command == "run" else pack(args)

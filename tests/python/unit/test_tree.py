@@ -1,0 +1,280 @@
+"""The diff engine, checked against a small applier that follows the client's patch rules."""
+
+import os
+import random
+
+import pytest
+
+import vorn
+from vorn import codec
+from vorn.tree import Tree
+
+
+# --- an independent applier: the client's patch rules over plain maps ------------------------
+
+def find(node, cid):
+    if isinstance(node, dict):
+        if node.get("_i") == cid and "_c" in node:
+            return node
+        values = node.values()
+    elif isinstance(node, list):
+        values = node
+    else:
+        return None
+    for value in values:
+        found = find(value, cid)
+        if found is not None:
+            return found
+    return None
+
+
+def apply_patch(root, cid, patch):
+    control = find(root, cid)
+    if control is None:
+        return  # the client ignores patches for ids it does not have
+    assert len(patch) >= 2
+    paths = {}
+
+    def index(node, path):
+        paths[node[0]] = path
+        if len(node) > 1 and isinstance(node[1], dict):
+            for key, child in node[1].items():
+                index(child, path + [key])
+
+    index(patch[0], [])
+
+    def target(n):
+        obj = control
+        for key in paths[n]:
+            obj = obj[key] if isinstance(obj, dict) else obj[int(key)]
+        return obj
+
+    for op in patch[1:]:
+        code = op[0]
+        if code == 0:
+            container = target(op[1])
+            container[op[2]] = op[3]
+        elif code == 1:
+            container = target(op[1])
+            if isinstance(container, list):
+                container.insert(op[2], op[3])
+            else:
+                container[op[2]] = op[3]
+        elif code == 2:
+            container = target(op[1])
+            if isinstance(container, list):
+                del container[op[2]]
+            else:
+                del container[op[2]]
+        elif code == 3:
+            source, dest = target(op[1]), target(op[3])
+            if isinstance(source, list):
+                dest.insert(op[4], source.pop(op[2]))
+            else:
+                dest[op[4]] = source.pop(op[2])
+        else:
+            raise AssertionError(f"unknown operation {op}")
+
+
+class Client:
+    """The client's copy of one page, built from the registration answer and patched."""
+
+    def __init__(self, tree: Tree):
+        self.tree = tree
+        self.page = {"_c": "Page", "_i": 1}
+        self.page.update(codec.unpackb(codec.packb(tree.initial())))
+
+    def sync(self):
+        patches = self.tree.diff()
+        for cid, patch in patches:
+            apply_patch(self.page, cid, codec.unpackb(codec.packb(patch)))
+        return patches
+
+    def expected(self):
+        return codec.unpackb(codec.packb(self.tree.wire(self.tree.root)))
+
+
+def canonical(node):
+    """A control's properties form a map looked up by key, so their order does not count; the
+    order inside plain maps and lists does."""
+    if isinstance(node, dict):
+        items = sorted(node.items(), key=lambda kv: str(kv[0])) if "_c" in node else node.items()
+        return {k: canonical(v) for k, v in items}
+    if isinstance(node, list):
+        return [canonical(v) for v in node]
+    return node
+
+
+# --- random edits ---------------------------------------------------------------------------
+
+def all_controls(control, out=None):
+    out = [] if out is None else out
+    out.append(control)
+    for value in control.props.values():
+        for item in value if isinstance(value, list) else [value]:
+            if isinstance(item, vorn.Control):
+                all_controls(item, out)
+    return out
+
+
+def new_control(rng, depth=0):
+    kind = rng.choice(["Text", "Column", "Container"] if depth < 3 else ["Text"])
+    if kind == "Text":
+        return vorn.Text(str(rng.randint(0, 9)), size=rng.choice([10, 12.5, None]))
+    if kind == "Column":
+        return vorn.Column([new_control(rng, depth + 1) for _ in range(rng.randint(0, 3))])
+    return vorn.Container(new_control(rng, depth + 1) if rng.random() < 0.7 else None, padding=rng.randint(0, 4))
+
+
+def random_edit(rng, page):
+    controls = all_controls(page)
+    lists = [(c, k) for c in controls for k, v in c.props.items()
+             if isinstance(v, list) and all(isinstance(x, vorn.Control) for x in v) and c is not page]
+    choice = rng.randrange(9)
+    if choice == 0:  # a scalar property, sometimes of another wire type
+        c = rng.choice(controls[1:])
+        c["value"] = rng.choice(["a", "b", 1, 1.0, True, None])
+    elif choice == 1:  # a nested map
+        c = rng.choice(controls[1:])
+        c["style"] = rng.choice([None, {"size": 1}, {"size": 1, "color": "red"}, {"color": "red", "size": 1}])
+    elif choice == 2 and lists:  # insert a new control
+        c, k = rng.choice(lists)
+        c.props[k].insert(rng.randint(0, len(c.props[k])), new_control(rng, 2))
+    elif choice == 3 and lists:  # remove one
+        c, k = rng.choice(lists)
+        if c.props[k]:
+            c.props[k].pop(rng.randrange(len(c.props[k])))
+    elif choice == 4 and lists:  # move within a list
+        c, k = rng.choice(lists)
+        items = c.props[k]
+        if items:
+            items.insert(rng.randint(0, len(items) - 1), items.pop(rng.randrange(len(items))))
+    elif choice == 5 and len(lists) > 1:  # move between lists (when that makes no cycle)
+        (a, ka), (b, kb) = rng.sample(lists, 2)
+        if a.props[ka]:
+            item = a.props[ka][rng.randrange(len(a.props[ka]))]
+            if b not in all_controls(item):
+                a.props[ka].remove(item)
+                b.props[kb].insert(rng.randint(0, len(b.props[kb])), item)
+    elif choice == 6 and lists:  # shuffle
+        c, k = rng.choice(lists)
+        rng.shuffle(c.props[k])
+    elif choice == 7:  # a handler on or off
+        c = rng.choice(controls[1:])
+        c.on_click = rng.choice([None, lambda e: None])
+    elif choice == 8:  # replace a single child
+        boxes = [c for c in controls if c.type_name == "Container"]
+        if boxes:
+            rng.choice(boxes).content = rng.choice([None, new_control(rng, 2)])
+
+
+SEEDS = [int(os.environ["VORN_DIFF_SEED"])] if "VORN_DIFF_SEED" in os.environ else list(range(40))
+
+
+@pytest.mark.parametrize("seed", SEEDS)
+def test_random_edits_reach_the_client(seed):
+    rng = random.Random(seed)
+    page = vorn.Page()
+    page.controls.extend(new_control(rng) for _ in range(4))
+    client = Client(Tree(page))
+    for step in range(30):
+        for _ in range(rng.randint(1, 4)):
+            random_edit(rng, page)
+        client.sync()
+        assert codec.packb(canonical(client.page)) == codec.packb(canonical(client.expected())), \
+            f"seed {seed} step {step} (rerun with VORN_DIFF_SEED={seed})"
+        assert client.sync() == [], f"seed {seed}: a second diff without edits is not empty"
+
+
+# --- the shape of patches -------------------------------------------------------------------
+
+def make(*controls):
+    page = vorn.Page()
+    page.controls.extend(controls)
+    client = Client(Tree(page))
+    return page, client
+
+
+def test_one_changed_property_is_one_small_patch():
+    text = vorn.Text("a")
+    page, client = make(vorn.Column([text, vorn.Text("b")]))
+    text.value = "c"
+    patches = client.sync()
+    cid = client.tree.known_id(text)
+    assert patches == [(cid, [[0], [0, 0, "value", "c"]])]
+    assert len(codec.packb([2, {"id": cid, "patch": patches[0][1]}])) < 30
+
+
+@pytest.mark.parametrize("before, after", [(True, 1), (1, 1.0), (1.0, True), ("1", 1)])
+def test_a_change_of_wire_type_is_sent(before, after):
+    text = vorn.Text("x", flag=before)
+    page, client = make(text)
+    text.flag = after
+    assert client.sync() == [(client.tree.known_id(text), [[0], [0, 0, "flag", after]])]
+
+
+def test_removed_property_and_map_order():
+    text = vorn.Text("x", style={"a": 1, "b": 2})
+    page, client = make(text)
+    cid = client.tree.known_id(text)
+    text.value = None
+    text.style = {"b": 2, "a": 1}
+    assert client.sync() == [(cid, [[0], [0, 0, "style", {"b": 2, "a": 1}], [2, 0, "value"]])]
+
+
+def test_list_edits_use_add_remove_and_move():
+    a, b, c = vorn.Text("a"), vorn.Text("b"), vorn.Text("c")
+    column = vorn.Column([a, b, c])
+    page, client = make(column)
+    column.controls = [c, a, vorn.Text("d")]
+    [(cid, patch)] = client.sync()
+    assert cid == client.tree.known_id(column)
+    assert patch[0] == [0, {"controls": [1]}]
+    assert [op[0] for op in patch[1:]] == [2, 3, 1]  # remove b, move c to the front, add d
+    assert patch[3][3] == {"_c": "Text", "_i": client.tree.known_id(column.controls[2]), "value": "d"}
+
+
+def test_new_subtree_travels_whole_and_is_not_patched_again():
+    inner = vorn.Text("x")
+    page, client = make()
+    page.add(vorn.Container(inner))
+    patches = client.sync()
+    assert len(patches) == 1  # only the view's list; the container and its text ride along
+    inner.value = "y"
+    assert client.sync() == [(client.tree.known_id(inner), [[0], [0, 0, "value", "y"]])]
+
+
+def test_control_in_two_places_is_refused():
+    text = vorn.Text("x")
+    page, client = make(text)
+    page.controls.append(text)
+    with pytest.raises(ValueError, match="twice"):
+        client.sync()
+
+
+def test_page_and_window_ids():
+    page = vorn.Page()
+    tree = Tree(page)
+    patch = tree.initial()
+    assert patch["window"]["_i"] == 2 and patch["window"]["_c"] == "Window"
+    assert patch["views"][0]["_i"] == 3 and patch["views"][0]["route"] == "/"
+
+
+def test_client_writes_are_not_echoed():
+    field = vorn.TextField("", style={"size": 10, "color": "red"})
+    page, client = make(field)
+    cid = client.tree.known_id(field)
+    client.tree.absorb(cid, {"value": "typed", "style": {"size": 12}})
+    assert field.value == "typed" and field.style == {"size": 12, "color": "red"}
+    assert client.sync() == []
+    field.value = "changed by the app"
+    assert client.sync() == [(cid, [[0], [0, 0, "value", "changed by the app"]])]
+
+
+def test_window_map_from_the_client_merges_into_the_window_control():
+    page = vorn.Page()
+    tree = Tree(page)
+    tree.initial()
+    tree.absorb(1, {"width": 800.0, "window": {"maximized": False, "width": 800.0}})
+    assert page.width == 800.0 and page.window.width == 800.0
+    assert tree.diff() == []
