@@ -1,0 +1,162 @@
+#include "app/host.h"
+
+#include "app/python_launcher.h"
+#include "app/screens.h"
+#include "models/diagnostics.h"
+#include "models/errors.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+#ifdef VORN_HAVE_UI
+#include "vorn_app.h"
+#endif
+
+#ifndef VORN_SHOW_APP_BOOT_SCREEN
+#define VORN_SHOW_APP_BOOT_SCREEN "false"
+#endif
+#ifndef VORN_SHOW_APP_STARTUP_SCREEN
+#define VORN_SHOW_APP_STARTUP_SCREEN "false"
+#endif
+#ifndef VORN_HIDE_WINDOW_ON_START
+#define VORN_HIDE_WINDOW_ON_START "false"
+#endif
+
+namespace vorn::app {
+
+BuildSettings buildSettings()
+{
+    BuildSettings settings;
+    settings.showAppBootScreen = parseSettingBool(QStringLiteral(VORN_SHOW_APP_BOOT_SCREEN));
+    settings.showAppStartupScreen = parseSettingBool(QStringLiteral(VORN_SHOW_APP_STARTUP_SCREEN));
+    settings.hideWindowOnStart = parseSettingBool(QStringLiteral(VORN_HIDE_WINDOW_ON_START));
+    return settings;
+}
+
+bool setupDesktop(bool hideWindowOnStart)
+{
+    const bool hiddenByEnv = qEnvironmentVariableIsSet("VORN_HIDE_WINDOW_ON_START");
+    VORN_DEBUG(QStringLiteral("hideWindowOnStart: ") + (hideWindowOnStart ? QStringLiteral("true") : QStringLiteral("false")));
+    VORN_DEBUG(QStringLiteral("hideWindowOnStartEnv: ")
+               + (hiddenByEnv ? qEnvironmentVariable("VORN_HIDE_WINDOW_ON_START") : QStringLiteral("null")));
+    return !hiddenByEnv && !hideWindowOnStart;
+}
+
+struct AppHost::RootView {
+#ifdef VORN_HAVE_UI
+    std::unique_ptr<VornAppWindow> app;
+#endif
+    QQuickWindow *window = nullptr;
+};
+
+AppHost::AppHost(const QStringList &commandLine, const PrepareOptions &options, QObject *parent)
+    : QObject(parent), m_commandLine(commandLine), m_options(options), m_screens(new StartupScreens(this))
+{
+}
+
+AppHost::~AppHost() = default;
+
+void AppHost::start()
+{
+    m_showWindow = setupDesktop(m_options.settings.hideWindowOnStart);
+    m_screens->setVisibleOnStart(m_showWindow);
+    if (!m_options.settings.showAppBootScreen) {
+        // The blank screen: nothing is drawn until the root view has its first frame.
+        QTimer::singleShot(0, this, &AppHost::prepare);
+        return;
+    }
+    m_screens->showBoot();
+    // Start-up blocks this thread for a moment: let the boot screen reach the screen first.
+    QQuickWindow *window = m_screens->window();
+    if (!window->isVisible()) {
+        QTimer::singleShot(0, this, &AppHost::prepare);
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(window, &QQuickWindow::frameSwapped, this, [this, once] {
+        disconnect(*once);
+        QTimer::singleShot(0, this, &AppHost::prepare);
+    });
+}
+
+void AppHost::prepare()
+{
+    try {
+        m_state = prepareApp(m_commandLine, m_options);
+    } catch (const VornError &error) {
+        showError(QStringLiteral("Error starting app"), error.message());
+        return;
+    } catch (const std::exception &error) {
+        showError(QStringLiteral("Error starting app"), QString::fromLocal8Bit(error.what()));
+        return;
+    }
+
+    if (!m_state.developerMode) {
+        m_launcher = new PythonLauncher(this);
+        connect(m_launcher, &PythonLauncher::exitRequested, this, [](int code) {
+            QCoreApplication::exit(code);
+        });
+        connect(m_launcher, &PythonLauncher::failed, this, [this](const QString &text) {
+            showError(QStringLiteral("Error running app"), text);
+        });
+        PythonLauncher::Options launch;
+        launch.arguments = m_commandLine;
+        launch.appDir = m_state.appDir;
+        launch.consoleLogPath = m_state.consoleLogPath;
+        launch.environment = m_state.environmentVariables;
+        m_launcher->start(launch);
+    }
+    showRootView();
+}
+
+void AppHost::showRootView()
+{
+    m_root = std::make_unique<RootView>();
+#ifdef VORN_HAVE_UI
+    VornAppOptions options;
+    options.pageUrl = m_state.pageUrl;
+    options.assetsDir = m_state.assetsDir;
+    options.showAppStartupScreen = m_options.settings.showAppStartupScreen;
+    options.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
+    options.hideWindowOnStart = !m_showWindow;
+    options.title = QGuiApplication::applicationDisplayName();
+    m_root->app = std::make_unique<VornAppWindow>(options);
+    m_root->window = m_root->app->window();
+    if (m_screens->hasWindow() && m_screens->window()->isVisible()) {
+        m_root->window->setGeometry(m_screens->window()->geometry());
+        m_screens->window()->hide();
+    }
+    // show() also starts the session, hidden or not.
+    m_root->app->show();
+    if (m_showWindow)
+        m_root->window->requestActivate();
+#else
+    // This build has no page view: the blank screen stands in for it.
+    VORN_DEBUG(QStringLiteral("Page address: ") + m_state.pageUrl);
+    m_screens->showBlank();
+    m_root->window = m_screens->window();
+#endif
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_root->window, &QQuickWindow::frameSwapped, this, [this, once] {
+        disconnect(*once);
+        VORN_DEBUG(QStringLiteral("First frame shown"));
+        emit firstFrameShown();
+    });
+}
+
+void AppHost::showError(const QString &title, const QString &text)
+{
+    const bool rootIsShell = m_screens->hasWindow() && m_root && m_root->window == m_screens->window();
+    if (m_root && m_root->window && !rootIsShell) {
+        const QRect geometry = m_root->window->geometry();
+        m_screens->setGeometryHint(geometry);
+        if (m_screens->hasWindow())
+            m_screens->window()->setGeometry(geometry);
+        m_root->window->hide();
+    }
+    m_screens->showError(title, text);
+}
+
+} // namespace vorn::app

@@ -1,0 +1,370 @@
+#include "app/python_launcher.h"
+
+#include "app/python_runner.h"
+#include "models/diagnostics.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace vorn::app {
+
+namespace {
+
+// Placeholders are replaced by Python literals made by pythonStringLiteral/pythonArgvLiteral.
+const char *const kBootstrapTemplate = R"PY(import os, runpy, socket, sys, traceback
+
+os.environ["CRYPTOGRAPHY_OPENSSL_NO_LEGACY"] = "1"
+os.environ["OPENBLAS_NUM_THREADS"] = "1"
+
+
+def _vorn_install_library_lookup():
+    # A native library name that is an existing path is taken as it is, before the
+    # interpreter's own lookup.
+    import ctypes
+    import ctypes.util
+
+    interpreter_find = ctypes.util.find_library
+
+    def find_library(name):
+        if name and os.path.exists(name):
+            return name
+        return interpreter_find(name)
+
+    ctypes.util.find_library = find_library
+    cdll_init = ctypes.CDLL.__init__
+
+    def init(self, name, *args, **kwargs):
+        if isinstance(name, str) and not os.path.exists(name) and os.sep not in name:
+            found = find_library(name)
+            if found:
+                name = found
+        cdll_init(self, name, *args, **kwargs)
+
+    ctypes.CDLL.__init__ = init
+
+
+_vorn_install_library_lookup()
+
+_vorn_out = open({outLogFilename}, "w", buffering=1, encoding="utf-8", errors="backslashreplace")
+
+_vorn_token = os.environ.pop("VORN_PYTHON_CALLBACK_TOKEN", "")
+_vorn_addr = os.environ.get("VORN_PYTHON_CALLBACK_SOCKET_ADDR", "")
+if ":" in _vorn_addr:
+    _vorn_host, _vorn_port = _vorn_addr.rsplit(":", 1)
+    _vorn_callback = socket.create_connection((_vorn_host, int(_vorn_port)))
+else:
+    _vorn_callback = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    _vorn_callback.connect(_vorn_addr)
+_vorn_callback.sendall((_vorn_token + "\n").encode("ascii"))
+del _vorn_token
+
+sys.stdout = _vorn_out
+sys.stderr = _vorn_out
+
+_vorn_reported = False
+
+
+def _vorn_exit_number(code):
+    if code is None:
+        return 0
+    if isinstance(code, int):
+        return code
+    print(code, file=sys.stderr)
+    return 1
+
+
+def _vorn_report(number):
+    global _vorn_reported
+    if _vorn_reported:
+        return
+    _vorn_reported = True
+    try:
+        _vorn_callback.sendall(str(number).encode("ascii"))
+    finally:
+        _vorn_out.close()
+        _vorn_callback.close()
+
+
+def _vorn_exit(code=None):
+    # Reports the code; the client decides what happens to the process. Raising SystemExit
+    # still unwinds the program the way Python programs expect.
+    _vorn_report(_vorn_exit_number(code))
+    raise SystemExit(code)
+
+
+sys.exit = _vorn_exit
+
+_vorn_failed = False
+try:
+    try:
+        import certifi
+    except ImportError:
+        certifi = None
+    if certifi is not None:
+        os.environ["REQUESTS_CA_BUNDLE"] = certifi.where()
+        os.environ["SSL_CERT_FILE"] = certifi.where()
+        if os.environ.get("VORN_PLATFORM") == "android":
+            import ssl
+            ssl._create_default_https_context = lambda: ssl.create_default_context(cafile=certifi.where())
+    sys.argv = {argv}
+    runpy.run_module({module_name}, run_name="__main__", alter_sys=True)
+except SystemExit as exit_request:
+    _vorn_report(_vorn_exit_number(exit_request.code))
+except BaseException:
+    traceback.print_exc()
+    _vorn_failed = True
+finally:
+    _vorn_report(100 if _vorn_failed else 0)
+)PY";
+
+constexpr int kMaxTokenLine = 256;
+constexpr int kMaxOutput = 64;
+constexpr int kRunnerGraceMs = 300;
+
+} // namespace
+
+QString pythonStringLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint c : codePoints) {
+        if (c == '\\')
+            out += QLatin1String("\\\\");
+        else if (c == '"')
+            out += QLatin1String("\\\"");
+        else if (c == '\n')
+            out += QLatin1String("\\n");
+        else if (c == '\r')
+            out += QLatin1String("\\r");
+        else if (c == '\t')
+            out += QLatin1String("\\t");
+        else if (c < 0x20 || c == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        else if (c < 0x7f)
+            out += QChar(char16_t(c));
+        else if (c <= 0xffff)
+            out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\U%1").arg(c, 8, 16, QLatin1Char('0'));
+    }
+    out += u'"';
+    return out;
+}
+
+QString pythonArgvLiteral(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return QStringLiteral("[\"\"]");
+    QStringList items;
+    items.reserve(arguments.size());
+    for (const QString &argument : arguments)
+        items.append(pythonStringLiteral(argument));
+    return u'[' + items.join(u',') + u']';
+}
+
+QString bootstrapScript(const QString &consoleLogPath, const QStringList &arguments, const QString &moduleName)
+{
+    const QString source = QString::fromUtf8(kBootstrapTemplate);
+    static const QRegularExpression placeholder(QStringLiteral("\\{(outLogFilename|module_name|argv)\\}"));
+    QString out;
+    out.reserve(source.size() + 256);
+    qsizetype last = 0;
+    auto it = placeholder.globalMatch(source);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(source).mid(last, match.capturedStart() - last);
+        const QString name = match.captured(1);
+        if (name == QLatin1String("outLogFilename"))
+            out += pythonStringLiteral(consoleLogPath);
+        else if (name == QLatin1String("module_name"))
+            out += pythonStringLiteral(moduleName);
+        else
+            out += pythonArgvLiteral(arguments);
+        last = match.capturedEnd();
+    }
+    out += QStringView(source).mid(last);
+    return out;
+}
+
+PythonLauncher::PythonLauncher(QObject *parent) : QObject(parent)
+{
+    m_runner = [](const QString &appPath, const Environment &env, const QString &script, Done done) {
+        VendrelPython::instance().runProgram(appPath, env, script, std::move(done));
+    };
+}
+
+PythonLauncher::~PythonLauncher() = default;
+
+void PythonLauncher::setRunner(Runner runner) { m_runner = std::move(runner); }
+
+void PythonLauncher::start(const Options &options)
+{
+    m_consoleLogPath = options.consoleLogPath;
+    const QString script = bootstrapScript(options.consoleLogPath, options.arguments);
+
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(QHostAddress::LocalHost, 0)) {
+        const QString why = m_server->errorString();
+        QMetaObject::invokeMethod(this, [this, why] { finishWithError(why); }, Qt::QueuedConnection);
+        return;
+    }
+    VORN_DEBUG(QStringLiteral("Python output TCP Server is listening on port %1").arg(m_server->serverPort()));
+    connect(m_server, &QTcpServer::newConnection, this, &PythonLauncher::onNewConnection);
+
+    quint64 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    m_token = QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+
+    Environment env = options.environment;
+    env.append({QString::fromLatin1(addressVariable), QStringLiteral("127.0.0.1:%1").arg(m_server->serverPort())});
+    env.append({QString::fromLatin1(tokenVariable), QString::fromLatin1(m_token)});
+
+    QPointer<PythonLauncher> self(this);
+    m_runner(QDir(options.appDir).filePath(QStringLiteral("main.pyc")), env, script,
+             [self](const std::optional<QString> &error) {
+                 // Runs on the interpreter thread: hop over to ours.
+                 QMetaObject::invokeMethod(
+                     QCoreApplication::instance(), [self, error] { if (self) self->onRunnerDone(error); }, Qt::QueuedConnection);
+             });
+}
+
+void PythonLauncher::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
+        VORN_DEBUG(QStringLiteral("Connection from: %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+        m_peers.insert(socket, Peer{});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                onDisconnected(socket);
+        });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void PythonLauncher::onReadyRead(QTcpSocket *socket)
+{
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end())
+        return;
+    Peer &peer = *it;
+    QByteArray data = socket->readAll();
+    if (!peer.verified) {
+        peer.pending += data;
+        const qsizetype newline = peer.pending.indexOf('\n');
+        if (newline < 0) {
+            if (peer.pending.size() > kMaxTokenLine) {
+                VORN_DEBUG(QStringLiteral("Dropping a callback connection without a token"));
+                m_peers.erase(it);
+                socket->abort();
+                socket->deleteLater();
+            }
+            return;
+        }
+        const QByteArray token = peer.pending.left(newline);
+        if (m_done || token.size() != m_token.size() || token != m_token) {
+            VORN_DEBUG(QStringLiteral("Dropping a callback connection with a wrong token"));
+            m_peers.erase(it);
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        peer.verified = true;
+        m_verifiedSeen = true;
+        data = peer.pending.mid(newline + 1);
+        peer.pending.clear();
+    }
+    // Only a short decimal code is expected; anything longer is not one and reads as 0.
+    if (m_output.size() <= kMaxOutput)
+        m_output += data.left(kMaxOutput + 1 - m_output.size());
+}
+
+void PythonLauncher::onDisconnected(QTcpSocket *socket)
+{
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end())
+        return;
+    if (socket->bytesAvailable() > 0)
+        onReadyRead(socket);
+    it = m_peers.find(socket);
+    const bool verified = it != m_peers.end() && it->verified;
+    m_peers.remove(socket);
+    socket->deleteLater();
+    if (verified)
+        closeOutServer();
+}
+
+void PythonLauncher::closeOutServer()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_server)
+        m_server->close();
+    for (auto it = m_peers.begin(); it != m_peers.end(); ++it) {
+        it.key()->abort();
+        it.key()->deleteLater();
+    }
+    m_peers.clear();
+
+    bool ok = false;
+    int code = QString::fromLatin1(m_output).trimmed().toInt(&ok, 10);
+    if (!ok)
+        code = 0;
+    VORN_DEBUG(QStringLiteral("Python program exited with code %1").arg(code));
+    if (code != failureExitCode) {
+        emit exitRequested(code);
+        return;
+    }
+    QFile log(m_consoleLogPath);
+    QString text;
+    if (log.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(log.readAll());
+    emit failed(text);
+}
+
+void PythonLauncher::onRunnerDone(const std::optional<QString> &error)
+{
+    m_runnerError = error;
+    if (m_done)
+        return;
+    if (error)
+        VORN_DEBUG(QStringLiteral("Python runner error: ") + *error);
+    // The exit report may still be on its way; the runner's word only counts when it does not come.
+    if (!m_graceTimer) {
+        m_graceTimer = new QTimer(this);
+        m_graceTimer->setSingleShot(true);
+        connect(m_graceTimer, &QTimer::timeout, this, [this] {
+            if (m_done || m_verifiedSeen)
+                return;
+            finishWithError(m_runnerError.value_or(
+                QStringLiteral("The Python program ended without reporting its exit code.")));
+        });
+    }
+    m_graceTimer->start(m_verifiedSeen ? 0 : kRunnerGraceMs);
+}
+
+void PythonLauncher::finishWithError(const QString &text)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_server)
+        m_server->close();
+    emit failed(text);
+}
+
+} // namespace vorn::app

@@ -1,0 +1,99 @@
+#pragma once
+
+// Runs the packaged Python program in-process and turns its end into the client's end.
+//
+// The bootstrap script sends the program's output to the console log and, when the program
+// ends, reports its exit code over a TCP connection to a server of ours on 127.0.0.1. The
+// connection first proves it comes from our bootstrap with a random token handed to the program
+// in its environment; any other connection is dropped without effect. Code 100 means the program
+// failed: the console log becomes the error text. Any other code ends the client with that code.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace vorn::app {
+
+// A Python string literal (double-quoted, pure ASCII) holding exactly `text`.
+QString pythonStringLiteral(const QString &text);
+
+// A Python list literal of the arguments; [""] when there are none.
+QString pythonArgvLiteral(const QStringList &arguments);
+
+// The bootstrap script with its placeholders filled in, in one pass: a substituted value is
+// never searched for placeholders again.
+QString bootstrapScript(const QString &consoleLogPath, const QStringList &arguments,
+                        const QString &moduleName = QStringLiteral("main"));
+
+class PythonLauncher : public QObject {
+    Q_OBJECT
+public:
+    using Environment = QList<QPair<QString, QString>>;
+    using Done = std::function<void(const std::optional<QString> &error)>;
+    // Hands appPath ("<app dir>/main.pyc"), the environment and the script to the interpreter;
+    // done may be called on any thread.
+    using Runner = std::function<void(const QString &appPath, const Environment &env, const QString &script, Done done)>;
+
+    struct Options {
+        QStringList arguments;     // the client's command line, "--debug" included
+        QString appDir;
+        QString consoleLogPath;
+        Environment environment;   // from start-up; the callback address and token are added
+    };
+
+    explicit PythonLauncher(QObject *parent = nullptr);
+    ~PythonLauncher() override;
+
+    // Replaces the embedded interpreter (tests).
+    void setRunner(Runner runner);
+
+    // Binds the callback server and starts the program. Failures arrive as failed().
+    void start(const Options &options);
+
+    static constexpr int failureExitCode = 100;
+    static constexpr const char *tokenVariable = "VORN_PYTHON_CALLBACK_TOKEN";
+    static constexpr const char *addressVariable = "VORN_PYTHON_CALLBACK_SOCKET_ADDR";
+
+signals:
+    // The program ended with this code (not 100): the client ends with it.
+    void exitRequested(int code);
+    // The program failed (code 100: the console log) or could not be run: "Error running app".
+    void failed(const QString &text);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    void onRunnerDone(const std::optional<QString> &error);
+    void closeOutServer();
+    void finishWithError(const QString &text);
+
+    struct Peer {
+        QByteArray pending;   // bytes before the token line
+        bool verified = false;
+    };
+
+    Runner m_runner;
+    QTcpServer *m_server = nullptr;
+    QTimer *m_graceTimer = nullptr;
+    QHash<QTcpSocket *, Peer> m_peers;
+    QByteArray m_token;
+    QByteArray m_output;
+    QString m_consoleLogPath;
+    std::optional<QString> m_runnerError;
+    bool m_verifiedSeen = false;
+    bool m_done = false;
+};
+
+} // namespace vorn::app

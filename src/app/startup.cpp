@@ -1,0 +1,260 @@
+#include "app/startup.h"
+
+#include "models/diagnostics.h"
+#include "models/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+#include <zip.h>
+
+namespace vorn::app {
+
+namespace {
+
+QString readTrimmed(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// A ZIP entry name is accepted only when it stays below the target: relative, no "..", no
+// drive letter, no NUL. Both separators count, archives made elsewhere use backslashes.
+bool isSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return false;
+    if (name.startsWith(u'/') || name.startsWith(u'\\'))
+        return false;
+    if (name.size() >= 2 && name[1] == u':')
+        return false;
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+void setEnv(QList<QPair<QString, QString>> &env, const QString &name, const QString &value)
+{
+    env.append({name, value});
+    qputenv(name.toUtf8().constData(), value.toUtf8());
+}
+
+} // namespace
+
+bool parseSettingBool(const QString &text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool takeDebugFlag(QStringList &arguments)
+{
+    const qsizetype index = arguments.indexOf(QStringLiteral("--debug"));
+    if (index < 0)
+        return false;
+    arguments.removeAt(index);
+    return true;
+}
+
+QString defaultAssetsRoot()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));
+}
+
+QString defaultExtractDirectory()
+{
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(support).filePath(QStringLiteral("vorn/app"));
+}
+
+void unzipArchive(const QString &zipPath, const QString &targetDir)
+{
+    int errorCode = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &errorCode));
+    if (!archive)
+        throw VornError(QStringLiteral("cannot open %1: %2").arg(zipPath, zipErrorText(errorCode)));
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    // Every name is checked before anything is written, so a hostile archive leaves nothing.
+    QStringList names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!isSafeEntryName(name))
+            throw VornError(QStringLiteral("archive entry outside the target directory: \"%1\"").arg(name));
+        names.append(QString(name).replace(u'\\', u'/'));
+    }
+
+    const QDir target(targetDir);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString &name = names[i];
+        const QString path = target.filePath(name);
+        if (name.endsWith(u'/')) {
+            if (!QDir().mkpath(path))
+                throw VornError(QStringLiteral("cannot create directory %1").arg(path));
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw VornError(QStringLiteral("cannot create directory %1").arg(QFileInfo(path).absolutePath()));
+        zip_file_t *entry = zip_fopen_index(archive.get(), zip_uint64_t(i), 0);
+        if (!entry)
+            throw VornError(QStringLiteral("cannot read %1: %2")
+                                .arg(name, QString::fromUtf8(zip_strerror(archive.get()))));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            zip_fclose(entry);
+            throw VornError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        }
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                const QString why = QString::fromUtf8(zip_file_strerror(entry));
+                zip_fclose(entry);
+                throw VornError(QStringLiteral("cannot read %1: %2").arg(name, why));
+            }
+            if (n == 0)
+                break;
+            if (out.write(buffer.constData(), n) != n) {
+                zip_fclose(entry);
+                throw VornError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+            }
+        }
+        zip_fclose(entry);
+    }
+}
+
+ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir)
+{
+    const QDir assets(assetsRoot);
+    const QString expectedHash = readTrimmed(assets.filePath(QStringLiteral("app.zip.hash")));
+    QDir target(targetDir);
+    const QString hashFile = target.filePath(QStringLiteral(".hash"));
+
+    if (target.exists()) {
+        const QString storedHash = readTrimmed(hashFile);
+        if (!expectedHash.isEmpty() && storedHash == expectedHash) {
+            VORN_DEBUG(QStringLiteral("Application archive already unpacked to ") + targetDir);
+            return {targetDir, true};
+        }
+        target.removeRecursively();
+    }
+
+    if (!QDir().mkpath(targetDir))
+        throw VornError(QStringLiteral("cannot create directory %1").arg(targetDir));
+    VORN_DEBUG(QStringLiteral("extractAssetOrFile directory: ") + targetDir);
+    VORN_DEBUG(QStringLiteral("Start unpacking archive: app/app.zip"));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        unzipArchive(assets.filePath(QStringLiteral("app.zip")), targetDir);
+    } catch (const VornError &error) {
+        VORN_DEBUG(QStringLiteral("Error unpacking archive: ") + error.message());
+        QDir(targetDir).removeRecursively();
+        throw;
+    }
+    VORN_DEBUG(QStringLiteral("Finished unpacking application archive in %1 ms").arg(timer.elapsed()));
+    VORN_DEBUG(QStringLiteral("Writing hash file: ") + hashFile + QStringLiteral(", hash: ") + expectedHash);
+    QFile out(hashFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(expectedHash.toUtf8()) < 0) {
+        QDir(targetDir).removeRecursively();
+        throw VornError(QStringLiteral("cannot write %1").arg(hashFile));
+    }
+    return {targetDir, false};
+}
+
+quint16 getUnusedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        throw VornError(QStringLiteral("cannot find a free port: ") + server.errorString());
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+void writePidFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw VornError(QStringLiteral("cannot write the PID file %1: %2").arg(path, file.errorString()));
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    if (file.write(pid) != pid.size())
+        throw VornError(QStringLiteral("cannot write the PID file %1: %2").arg(path, file.errorString()));
+}
+
+StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &options)
+{
+    StartupState state;
+    state.arguments = commandLine;
+    state.debug = takeDebugFlag(state.arguments);
+    state.environmentVariables = options.settings.environmentVariables;
+
+    if (!state.arguments.isEmpty()) {
+        VORN_DEBUG(QStringLiteral("Vorn app is running in Developer mode"));
+        state.developerMode = true;
+        state.pageUrl = state.arguments.at(0);
+        if (state.arguments.size() >= 2) {
+            state.pidFile = state.arguments.at(1);
+            writePidFile(state.pidFile);
+        }
+        if (state.arguments.size() >= 3)
+            state.assetsDir = state.arguments.at(2);
+        return state;
+    }
+
+    const QString assetsRoot = options.assetsRoot.isEmpty() ? defaultAssetsRoot() : options.assetsRoot;
+    const QString extractDir = options.extractDir.isEmpty() ? defaultExtractDirectory() : options.extractDir;
+    const ExtractResult extracted = extractAssetZip(assetsRoot, extractDir);
+    state.appDir = extracted.directory;
+    state.unpacked = !extracted.reused;
+    if (!QDir::setCurrent(state.appDir))
+        throw VornError(QStringLiteral("cannot enter the application directory %1").arg(state.appDir));
+    state.assetsDir = QDir(state.appDir).filePath(QStringLiteral("assets"));
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString dataDir = QDir(documents).filePath(QStringLiteral("vorn/") + QCoreApplication::applicationName());
+    const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    state.consoleLogPath = QDir(cacheDir).filePath(QStringLiteral("console.log"));
+    if (!QDir().mkpath(dataDir))
+        throw VornError(QStringLiteral("cannot create the data directory %1").arg(dataDir));
+    // The console log is written by the Python program; its folder must exist beforehand.
+    if (!QDir().mkpath(cacheDir))
+        throw VornError(QStringLiteral("cannot create the cache directory %1").arg(cacheDir));
+
+    setEnv(state.environmentVariables, QStringLiteral("VORN_APP_STORAGE_DATA"), dataDir);
+    setEnv(state.environmentVariables, QStringLiteral("VORN_APP_STORAGE_TEMP"), cacheDir);
+    setEnv(state.environmentVariables, QStringLiteral("VORN_APP_CONSOLE"), state.consoleLogPath);
+    setEnv(state.environmentVariables, QStringLiteral("VORN_PLATFORM"), QStringLiteral("linux"));
+
+    const quint16 port = getUnusedPort();
+    state.pageUrl = QStringLiteral("tcp://localhost:%1").arg(port);
+    setEnv(state.environmentVariables, QStringLiteral("VORN_SERVER_PORT"), QString::number(port));
+    return state;
+}
+
+} // namespace vorn::app

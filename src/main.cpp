@@ -1,0 +1,38 @@
+// The vorn client: developer mode ("vorn <page address> [pid file] [assets dir]") or a packaged
+// app (the archive in app/ beside the executable, run on the embedded Python).
+
+#include "app/host.h"
+#include "app/python_runner.h"
+#include "models/diagnostics.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const QStringList commandLine = app.arguments().mid(1);
+    QStringList rest = commandLine;
+    diagnostics::setEnabled(vorn::app::takeDebugFlag(rest));
+
+    vorn::app::PrepareOptions options;
+    options.settings = vorn::app::buildSettings();
+    vorn::app::AppHost host(commandLine, options);
+    host.start();
+    const int code = app.exec();
+
+    // The Python program gets a moment to unwind; one that does not (blocked in a call that
+    // never returns) does not keep the client alive.
+    if (!vorn::app::VendrelPython::instance().shutdown(1500)) {
+        VORN_DEBUG(QStringLiteral("The Python program did not end; leaving with code %1").arg(code));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    return code;
+}
