@@ -1,0 +1,10 @@
+#pragma once
+
+// The raw property read that every reader of this folder goes through.
+
+#include "models/control.h"
+
+inline Value controlValue(const Control &control, QByteArrayView name)
+{
+    return control.properties().value(name);
+}
