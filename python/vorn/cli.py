@@ -107,8 +107,10 @@ def run(args) -> int:
 def _app_files(app_dir: Path, skip: Path):
     for root, dirs, files in os.walk(app_dir):
         root_path = Path(root)
+        # Skips the output folder and any earlier package, so a package never holds another.
         dirs[:] = sorted(d for d in dirs if d not in _SKIP_DIRS and not d.startswith(".")
-                         and (root_path / d).resolve() != skip)
+                         and (root_path / d).resolve() != skip
+                         and not (root_path / d / "app" / "app.zip.hash").is_file())
         for name in sorted(files):
             if name.startswith(".") or name.endswith((".pyc", ".pyo")):
                 continue

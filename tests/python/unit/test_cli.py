@@ -1,0 +1,154 @@
+"""run and pack, with a stand-in client script where the real client is not needed."""
+
+import hashlib
+import importlib.util
+import marshal
+import os
+import subprocess
+import sys
+import textwrap
+import zipfile
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parents[3]
+PYTHON_DIR = ROOT / "python"
+COUNTER = ROOT / "examples" / "counter"
+
+# Stands in for the client: connects to the address it is given, registers, clicks the first
+# button, answers a screenshot request, and writes what it saw to $FAKE_CLIENT_LOG.
+FAKE_CLIENT = textwrap.dedent("""\
+    import os, socket, sys, json
+    sys.path.insert(0, {python_dir!r})
+    from vorn import codec
+    address, pid_file, assets = sys.argv[1:4]
+    host, port = address[len("tcp://"):].rsplit(":", 1)
+    sock = socket.create_connection((host, int(port)))
+    decoder = codec.StreamDecoder()
+    inbox = []
+    def recv():
+        while not inbox:
+            data = sock.recv(65536)
+            if not data:
+                return None
+            inbox.extend(decoder.feed(data))
+        return inbox.pop(0)
+    def find(node, type_name):
+        if isinstance(node, dict):
+            if node.get("_c") == type_name:
+                return node
+            node = list(node.values())
+        if isinstance(node, list):
+            for item in node:
+                found = find(item, type_name)
+                if found:
+                    return found
+    sock.sendall(codec.packb([1, {{"session_id": None, "page_name": "", "page": {{"route": "/"}}}}]))
+    log = {{"argv": sys.argv[1:], "messages": []}}
+    page = recv()[1]["page_patch"]
+    log["text"] = find(page, "Text")["value"]
+    button = find(page, "Button")
+    if button:
+        sock.sendall(codec.packb([3, {{"target": button["_i"], "name": "click", "data": None}}]))
+    while True:
+        message = recv()
+        if message is None:
+            break
+        log["messages"].append(message)
+        if message[0] == 5:
+            body = message[1]
+            sock.sendall(codec.packb([5, {{"control_id": body["control_id"], "call_id": body["call_id"],
+                                          "result": b"\\x89PNG fake", "error": None}}]))
+        if message[0] == 2 and os.environ.get("FAKE_CLIENT_EXIT_AFTER_PATCH"):
+            break
+    with open(os.environ["FAKE_CLIENT_LOG"], "w") as f:
+        json.dump(log, f, default=repr)
+""")
+
+
+@pytest.fixture
+def fake_client(tmp_path):
+    script = tmp_path / "fake-client"
+    script.write_text(f"#!{sys.executable}\n" + FAKE_CLIENT.format(python_dir=str(PYTHON_DIR)))
+    script.chmod(0o755)
+    return script
+
+
+def run_cli(*args, env=None, timeout=60):
+    full_env = dict(os.environ, PYTHONPATH=str(PYTHON_DIR), **(env or {}))
+    return subprocess.run([sys.executable, "-m", "vorn", *args], env=full_env, capture_output=True,
+                          text=True, timeout=timeout)
+
+
+def test_run_starts_the_backend_and_the_client(fake_client, tmp_path):
+    log = tmp_path / "log.json"
+    result = run_cli("run", str(COUNTER / "main.py"), "--client", str(fake_client), "--debug",
+                     env={"FAKE_CLIENT_LOG": str(log), "FAKE_CLIENT_EXIT_AFTER_PATCH": "1"})
+    assert result.returncode == 0, result.stderr
+    import json
+    seen = json.loads(log.read_text())
+    assert seen["argv"][0].startswith("tcp://127.0.0.1:") and seen["argv"][-1] == "--debug"
+    assert seen["argv"][2] == str(COUNTER / "assets")
+    assert seen["text"] == "0"
+    assert seen["messages"][0][0] == 2 and seen["messages"][0][1]["patch"][1][3] == "1"
+
+
+def test_run_with_screenshot_saves_the_png_and_ends(fake_client, tmp_path):
+    log, png = tmp_path / "log.json", tmp_path / "shots" / "run.png"
+    result = run_cli("run", str(COUNTER / "main.py"), "--client", str(fake_client), "--screenshot", str(png),
+                     env={"FAKE_CLIENT_LOG": str(log), "VORN_SCREENSHOT_DELAY": "0"})
+    assert result.returncode == 0, result.stderr
+    assert png.read_bytes() == b"\x89PNG fake"
+    assert str(png) in result.stdout
+
+
+def test_run_reports_a_backend_that_does_not_start(fake_client, tmp_path):
+    broken = tmp_path / "broken.py"
+    broken.write_text("raise SystemExit(4)\n")
+    result = run_cli("run", str(broken), "--client", str(fake_client))
+    assert result.returncode == 4 and "did not start" in result.stderr
+
+
+def test_pack_makes_an_archive_the_embedded_program_can_run(fake_client, tmp_path):
+    app = tmp_path / "app"
+    (app / "assets").mkdir(parents=True)
+    (app / "main.py").write_text((COUNTER / "main.py").read_text())
+    (app / "helper.py").write_text("X = 1\n")
+    (app / "assets" / "logo.txt").write_text("logo")
+    (app / "__pycache__").mkdir()
+    (app / "__pycache__" / "helper.cpython-311.pyc").write_bytes(b"stale")
+    dist = app / "dist"  # inside the app folder: must not pack itself
+    result = run_cli("pack", str(app), "-o", str(dist), "--client", str(fake_client))
+    assert result.returncode == 0, result.stderr
+    assert os.access(dist / "vorn", os.X_OK)
+    data = (dist / "app" / "app.zip").read_bytes()
+    assert (dist / "app" / "app.zip.hash").read_text().strip() == hashlib.sha256(data).hexdigest()
+    with zipfile.ZipFile(dist / "app" / "app.zip") as archive:
+        names = set(archive.namelist())
+        assert {"main.pyc", "helper.py", "assets/logo.txt", "vorn/__init__.py", "vorn/session.py"} <= names
+        assert "main.py" not in names and not any(n.startswith(("dist/", "__pycache__")) for n in names)
+        # the compiled entry is a code object of this interpreter holding the app's main()
+        pyc = archive.read("main.pyc")
+        assert pyc[:4] == importlib.util.MAGIC_NUMBER
+        assert "main" in marshal.loads(pyc[16:]).co_names
+        # the unpacked folder on sys.path lets the program import the library
+        archive.extractall(tmp_path / "unpacked")
+    check = subprocess.run([sys.executable, "-c", "import vorn, main; print(main.main.__name__)"],
+                           cwd=tmp_path / "unpacked", capture_output=True, text=True,
+                           env=dict(os.environ, PYTHONPATH=str(tmp_path / "unpacked")))
+    assert check.stdout.strip() == "main", check.stderr
+    for out in (dist, app / "dist2"):  # again, and beside the first package: neither packs a package
+        again = run_cli("pack", str(app), "-o", str(out), "--client", str(fake_client))
+        assert again.returncode == 0
+        assert (out / "app" / "app.zip").read_bytes() == data
+
+
+@pytest.mark.parametrize("files, message", [({}, "has no main.py"), ({"main.py": "def (:\n"}, "does not compile")])
+def test_pack_refuses_a_bad_app(fake_client, tmp_path, files, message):
+    app = tmp_path / "app"
+    app.mkdir()
+    for name, text in files.items():
+        (app / name).write_text(text)
+    result = run_cli("pack", str(app), "-o", str(tmp_path / "dist"), "--client", str(fake_client))
+    assert result.returncode != 0 and message in result.stderr
