@@ -1,0 +1,101 @@
+#include "websocket_backend_channel.h"
+
+#include "backend_address.h"
+#include "msgpack_codec.h"
+
+#include "models/diagnostics.h"
+
+#include <QWebSocket>
+
+VornWebSocketBackendChannel::VornWebSocketBackendChannel(const QString &address,
+                                                         ChannelMessageHandler onMessage,
+                                                         ChannelDisconnectHandler onDisconnect)
+    : VornBackendChannel(std::move(onMessage), std::move(onDisconnect))
+{
+    const QUrl page(address);
+    m_endpoint = QUrl((page.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws")) +
+                      QStringLiteral("://") + page.authority() + u'/' +
+                      getWebsocketEndpointPath(page.path()));
+}
+
+VornWebSocketBackendChannel::~VornWebSocketBackendChannel()
+{
+    disconnect();
+}
+
+void VornWebSocketBackendChannel::connect(ChannelConnectCallback done)
+{
+    VORN_DEBUG(QStringLiteral("Connecting to WebSocket ") + m_endpoint.toString() + QStringLiteral("..."));
+    m_connectDone = std::move(done);
+    isPrivateHost(m_endpoint.host(), this, [this](std::optional<bool> isPrivate, const QString &error) {
+        if (closedByUs())
+            return;
+        if (!isPrivate) {
+            finishConnect(QStringLiteral("WebSocket connect error: ") + error);
+            return;
+        }
+        m_local = *isPrivate;
+        auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        m_socket = socket;
+        QObject::connect(socket, &QWebSocket::connected, this, [this] {
+            m_connected = true;
+            finishConnect(std::nullopt);
+        });
+        QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &frame) {
+            Value value;
+            try {
+                value = decodeMsgpack(frame);
+            } catch (const std::exception &e) {
+                VORN_DEBUG(QStringLiteral("Error decoding received frame: ") + QString::fromUtf8(e.what()));
+                return;
+            }
+            deliver(value);
+        });
+        QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
+            if (!m_connected) {
+                finishConnect(QStringLiteral("WebSocket connect error: ") + socket->errorString());
+                return;
+            }
+            VORN_DEBUG(QStringLiteral("WebSocket stream error: ") + socket->errorString());
+        });
+        QObject::connect(socket, &QWebSocket::disconnected, this, [this] {
+            if (!m_connected) {
+                finishConnect(QStringLiteral("WebSocket connect error: connection closed"));
+                return;
+            }
+            m_connected = false;
+            VORN_DEBUG(QStringLiteral("WebSocket stream closed"));
+            reportDisconnect();
+        });
+        socket->open(m_endpoint);
+    });
+}
+
+void VornWebSocketBackendChannel::finishConnect(std::optional<QString> error)
+{
+    if (!m_connectDone)
+        return;
+    auto done = std::move(m_connectDone);
+    m_connectDone = nullptr;
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+}
+
+void VornWebSocketBackendChannel::send(const Message &message)
+{
+    if (m_socket && m_connected)
+        m_socket->sendBinaryMessage(encodeMsgpack(message.toList()));
+}
+
+void VornWebSocketBackendChannel::disconnect()
+{
+    markClosedByUs();
+    m_connectDone = nullptr;
+    m_connected = false;
+    if (QWebSocket *socket = m_socket.data()) {
+        m_socket.clear();
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
