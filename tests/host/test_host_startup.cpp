@@ -1,0 +1,355 @@
+// Start-up without Python: command line, developer mode, archive unpacking and its hash rule,
+// hostile archives, the exit-code callback protocol and the error screen.
+
+#include "app/host.h"
+#include "app/python_launcher.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "models/errors.h"
+#include "zip_fixture.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorn::app;
+
+namespace {
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    return root->findChild<QQuickItem *>(name);
+}
+
+} // namespace
+
+class TestHostStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void developerMode_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QString>("pageUrl");
+        QTest::addColumn<bool>("pidFile");
+        QTest::addColumn<QString>("assetsDir");
+        QTest::newRow("one argument") << QStringList{"tcp://127.0.0.1:9"} << false << "tcp://127.0.0.1:9" << false << "";
+        QTest::newRow("debug anywhere") << QStringList{"tcp://h:1", "--debug"} << true << "tcp://h:1" << false << "";
+        QTest::newRow("pid file") << QStringList{"--debug", "/tmp/s.sock", "PID"} << true << "/tmp/s.sock" << true << "";
+        QTest::newRow("assets") << QStringList{"ws://h/ws", "PID", "/srv/assets"} << false << "ws://h/ws" << true << "/srv/assets";
+        // Only the first "--debug" is taken; the second is a page address.
+        QTest::newRow("debug twice") << QStringList{"--debug", "--debug"} << true << "--debug" << false << "";
+    }
+
+    void developerMode()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, debug);
+        QFETCH(QString, pageUrl);
+        QFETCH(bool, pidFile);
+        QFETCH(QString, assetsDir);
+        const QString pidPath = m_dir->filePath("app.pid");
+        writeFile(pidPath, "stale content that is longer than any pid");
+        args.replaceInStrings(QRegularExpression("^PID$"), pidPath);
+
+        const StartupState state = prepareApp(args, {});
+        QVERIFY(state.developerMode);
+        QCOMPARE(state.debug, debug);
+        QCOMPARE(state.pageUrl, pageUrl);
+        QCOMPARE(state.assetsDir, assetsDir);
+        const QString expectedPid = pidFile ? QString::number(QCoreApplication::applicationPid())
+                                            : QStringLiteral("stale content that is longer than any pid");
+        QCOMPARE(readFile(pidPath), expectedPid);
+    }
+
+    void pidFileFailureFailsStartup()
+    {
+        QVERIFY_THROWS_EXCEPTION(VornError, prepareApp({"tcp://h:1", m_dir->filePath("missing/dir/pid")}, {}));
+    }
+
+    void packagedModeEnvironment()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        QDir().mkpath(assets);
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "x"}, {"assets/logo.txt", "logo"}}));
+        writeFile(assets + "/app.zip.hash", "  abc\n");
+        PrepareOptions options;
+        options.assetsRoot = assets;
+        options.extractDir = m_dir->filePath("support/vorn/app");
+        options.settings.environmentVariables = {{"FROM_BUILD", "1"}};
+        const QString cwd = QDir::currentPath();
+
+        const StartupState state = prepareApp({"--debug"}, options);
+        QDir::setCurrent(cwd);
+        QVERIFY(!state.developerMode);
+        QVERIFY(state.debug);
+        QCOMPARE(state.appDir, options.extractDir);
+        QCOMPARE(state.assetsDir, options.extractDir + "/assets");
+        QCOMPARE(readFile(state.assetsDir + "/logo.txt"), QStringLiteral("logo"));
+
+        QStringList names;
+        for (const auto &[name, value] : state.environmentVariables) {
+            names << name;
+            if (name != "FROM_BUILD")
+                QCOMPARE(qEnvironmentVariable(name.toUtf8().constData()), value);
+        }
+        QCOMPARE(names, (QStringList{"FROM_BUILD", "VORN_APP_STORAGE_DATA", "VORN_APP_STORAGE_TEMP",
+                                     "VORN_APP_CONSOLE", "VORN_PLATFORM", "VORN_SERVER_PORT"}));
+        QCOMPARE(qEnvironmentVariable("VORN_PLATFORM"), QStringLiteral("linux"));
+        QVERIFY(QDir(qEnvironmentVariable("VORN_APP_STORAGE_DATA")).exists());
+        QCOMPARE(state.consoleLogPath, qEnvironmentVariable("VORN_APP_STORAGE_TEMP") + "/console.log");
+        const int port = qEnvironmentVariableIntValue("VORN_SERVER_PORT");
+        QVERIFY(port > 0);
+        QCOMPARE(state.pageUrl, QStringLiteral("tcp://localhost:%1").arg(port));
+    }
+
+    void hashDecidesReuse()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        const QString target = m_dir->filePath("support/vorn/app");
+        QDir().mkpath(assets);
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "v1"}}));
+        writeFile(assets + "/app.zip.hash", "h1\n");
+
+        ExtractResult first = extractAssetZip(assets, target);
+        QVERIFY(!first.reused);
+        QCOMPARE(readFile(target + "/main.pyc"), QStringLiteral("v1"));
+        QCOMPARE(readFile(target + "/.hash"), QStringLiteral("h1"));
+
+        // Same hash: the archive is not even read (here it is no longer a ZIP at all).
+        writeFile(assets + "/app.zip", "not a zip");
+        writeFile(target + "/left-by-the-app", "kept");
+        ExtractResult second = extractAssetZip(assets, target);
+        QVERIFY(second.reused);
+        QCOMPARE(readFile(target + "/left-by-the-app"), QStringLiteral("kept"));
+
+        // A new hash replaces the old content completely.
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "v2"}}));
+        writeFile(assets + "/app.zip.hash", "h2");
+        ExtractResult third = extractAssetZip(assets, target);
+        QVERIFY(!third.reused);
+        QCOMPARE(readFile(target + "/main.pyc"), QStringLiteral("v2"));
+        QVERIFY(!QFile::exists(target + "/left-by-the-app"));
+
+        // No hash: unpacked again on every start.
+        QFile::remove(assets + "/app.zip.hash");
+        writeFile(target + "/left-by-the-app", "x");
+        QVERIFY(!extractAssetZip(assets, target).reused);
+        QVERIFY(!QFile::exists(target + "/left-by-the-app"));
+    }
+
+    void hostileEntriesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("parent") << QByteArray("../evil.txt");
+        QTest::newRow("nested parent") << QByteArray("pkg/../../evil.txt");
+        QTest::newRow("absolute") << QByteArray("/tmp/vorn-evil.txt");
+        QTest::newRow("backslash parent") << QByteArray("..\\evil.txt");
+        QTest::newRow("drive") << QByteArray("C:evil.txt");
+    }
+
+    void hostileEntriesAreRefused()
+    {
+        QFETCH(QByteArray, name);
+        const QString assets = m_dir->filePath("assets-root");
+        const QString target = m_dir->filePath("support/vorn/app");
+        QDir().mkpath(assets);
+        // The good entry comes first: nothing may be written before the bad one is seen.
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "ok"}, {name, "evil"}}));
+        writeFile(assets + "/app.zip.hash", "h1");
+
+        try {
+            extractAssetZip(assets, target);
+            QFAIL("a hostile entry was unpacked");
+        } catch (const VornError &error) {
+            QVERIFY2(error.message().contains("outside the target directory"), qPrintable(error.message()));
+        }
+        QVERIFY(!QDir(target).exists());
+        QVERIFY(!QFile::exists(m_dir->filePath("support/vorn/evil.txt")));
+        QVERIFY(!QFile::exists("/tmp/vorn-evil.txt"));
+    }
+
+    void brokenArchiveFailsCleanly()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        const QString target = m_dir->filePath("support/vorn/app");
+        QDir().mkpath(assets);
+        writeFile(assets + "/app.zip", "PK not really");
+        QVERIFY_THROWS_EXCEPTION(VornError, extractAssetZip(assets, target));
+        QVERIFY(!QDir(target).exists());
+        QFile::remove(assets + "/app.zip");
+        QVERIFY_THROWS_EXCEPTION(VornError, extractAssetZip(assets, target));
+    }
+
+    void settingsAndWindow()
+    {
+        QCOMPARE(parseSettingBool("TRUE"), true);
+        QCOMPARE(parseSettingBool("None"), false);
+        qunsetenv("VORN_HIDE_WINDOW_ON_START");
+        QVERIFY(setupDesktop(false));
+        QVERIFY(!setupDesktop(true));
+        qputenv("VORN_HIDE_WINDOW_ON_START", "false"); // any value hides
+        QVERIFY(!setupDesktop(false));
+        qunsetenv("VORN_HIDE_WINDOW_ON_START");
+    }
+
+    // The exit-code callback, driven by a fake runner that plays the bootstrap's part.
+    void callbackProtocol_data()
+    {
+        QTest::addColumn<QByteArray>("intruder");   // sent first by a connection without our token
+        QTest::addColumn<QByteArray>("report");     // sent after our token ("" = nothing at all)
+        QTest::addColumn<int>("exitCode");          // -1: failed() expected instead
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("code 3") << QByteArray() << QByteArray("3") << 3 << "";
+        QTest::newRow("code 0 with spaces") << QByteArray() << QByteArray(" 0\n") << 0 << "";
+        QTest::newRow("nothing is 0") << QByteArray() << QByteArray() << 0 << "";
+        QTest::newRow("not a number is 0") << QByteArray() << QByteArray("x") << 0 << "";
+        QTest::newRow("failure shows the log") << QByteArray() << QByteArray("100") << -1 << "Traceback: boom\n";
+        QTest::newRow("intruder cannot end") << QByteArray("\n7") << QByteArray("5") << 5 << "";
+        QTest::newRow("intruder cannot fail") << QByteArray("deadbeef\n100") << QByteArray("0") << 0 << "";
+    }
+
+    void callbackProtocol()
+    {
+        QFETCH(QByteArray, intruder);
+        QFETCH(QByteArray, report);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errorText);
+        const QString logPath = m_dir->filePath("console.log");
+        writeFile(logPath, "Traceback: boom\n");
+
+        PythonLauncher launcher;
+        QByteArray token;
+        quint16 port = 0;
+        launcher.setRunner([&](const QString &appPath, const PythonLauncher::Environment &env, const QString &script,
+                               PythonLauncher::Done) {
+            QVERIFY(appPath.endsWith("/app/main.pyc"));
+            QVERIFY(script.contains("runpy.run_module(\"main\""));
+            for (const auto &[name, value] : env) {
+                if (name == PythonLauncher::tokenVariable)
+                    token = value.toLatin1();
+                if (name == PythonLauncher::addressVariable) {
+                    QVERIFY(value.startsWith("127.0.0.1:"));
+                    port = quint16(value.mid(10).toUInt());
+                }
+            }
+        });
+        QSignalSpy exits(&launcher, &PythonLauncher::exitRequested);
+        QSignalSpy failures(&launcher, &PythonLauncher::failed);
+        launcher.start({{}, m_dir->filePath("app"), logPath, {}});
+        QCOMPARE(token.size(), 64);
+        QVERIFY(port > 0);
+
+        if (!intruder.isEmpty()) {
+            QTcpSocket other;
+            other.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(other.waitForConnected(2000));
+            other.write(intruder);
+            QVERIFY(other.waitForBytesWritten(2000));
+            other.disconnectFromHost();
+            QTRY_VERIFY(other.state() == QAbstractSocket::UnconnectedState);
+            QTest::qWait(50);
+            QCOMPARE(exits.size() + failures.size(), 0);
+        }
+
+        QTcpSocket bootstrap;
+        bootstrap.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(bootstrap.waitForConnected(2000));
+        bootstrap.write(token + '\n');
+        bootstrap.write(report);
+        QVERIFY(bootstrap.waitForBytesWritten(2000) || report.isEmpty());
+        bootstrap.disconnectFromHost();
+
+        QTRY_COMPARE(exits.size() + failures.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(exits.size() + failures.size(), 1);
+        if (exitCode >= 0)
+            QCOMPARE(exits.at(0).at(0).toInt(), exitCode);
+        else
+            QCOMPARE(failures.at(0).at(0).toString(), errorText);
+    }
+
+    void runnerErrorWithoutReport()
+    {
+        PythonLauncher launcher;
+        launcher.setRunner([](const QString &, const PythonLauncher::Environment &, const QString &,
+                              PythonLauncher::Done done) { done(QStringLiteral("cannot start Python: no luck")); });
+        QSignalSpy failures(&launcher, &PythonLauncher::failed);
+        QSignalSpy exits(&launcher, &PythonLauncher::exitRequested);
+        launcher.start({{}, m_dir->path(), m_dir->filePath("console.log"), {}});
+        QTRY_COMPARE(failures.size(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("cannot start Python: no luck"));
+        QCOMPARE(exits.size(), 0);
+    }
+
+    void errorScreenCopies()
+    {
+        StartupScreens screens;
+        const QString text = "Traceback (most recent call last):\n  File \"main.py\"\nZeroDivisionError";
+        screens.showError("Error running app", text);
+        QQuickWindow *window = screens.window();
+        QVERIFY(window->isVisible());
+        QQuickItem *root = screens.rootItem();
+        QVERIFY(root);
+        QCOMPARE(findItem(root, "errorTitle")->property("text").toString(), QStringLiteral("Error running app"));
+        QCOMPARE(findItem(root, "errorText")->property("text").toString(), text);
+        QVERIFY(findItem(root, "errorScreen")->isVisible());
+        QVERIFY(!findItem(root, "bootScreen")->isVisible());
+        QQuickItem *snackBar = findItem(root, "snackBar");
+        QVERIFY(!snackBar->isVisible());
+
+        QGuiApplication::clipboard()->setText("before");
+        QQuickItem *button = findItem(root, "copyButton");
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPointF center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, center.toPoint());
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QVERIFY(snackBar->isVisible());
+        QCOMPARE(findItem(root, "snackBarText")->property("text").toString(), QStringLiteral("Copied to clipboard"));
+    }
+
+    void bootScreen()
+    {
+        StartupScreens screens;
+        screens.setVisibleOnStart(false);
+        screens.showBoot();
+        QVERIFY(!screens.window()->isVisible()); // kept hidden on request
+        QVERIFY(findItem(screens.rootItem(), "bootScreen")->isVisible());
+        // A failure is shown even so.
+        screens.showError("Error starting app", "no archive");
+        QVERIFY(screens.window()->isVisible());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestHostStartup)
+#include "test_host_startup.moc"
