@@ -15,6 +15,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace {
 
 enum class OperationType { unknown = -1, replace = 0, add = 1, remove = 2, move = 3 };
@@ -215,6 +217,26 @@ void Control::applyPatch(const ValueList &patch, ControlHost *host)
             } else {
                 throw StateError(QStringLiteral("Move operation can only be applied to lists or maps: ") +
                                  opValue.toText());
+            }
+            if (from.control != to.control) {
+                // The moved controls now live under another control: their parent link follows,
+                // or inherited "disabled" and parent notifications would go to the old place.
+                std::function<void(const Value &)> reparent = [&](const Value &v) {
+                    if (v.isControl()) {
+                        if (v.control()->m_parent.lock() == from.control)
+                            v.control()->m_parent = to.control;
+                    } else if (v.isList()) {
+                        for (const Value &e : v.list())
+                            reparent(e);
+                    } else if (v.isMap()) {
+                        for (const auto &[k, e] : v.map())
+                            reparent(e);
+                    }
+                };
+                if (to.list)
+                    reparent(to.list->at(listIndex(toKey, to.list->size() - 1, op)));
+                else if (const Value *moved = to.map->find(toKey))
+                    reparent(*moved);
             }
             if (from.control->id() != to.control->id())
                 from.control->notify();
