@@ -4,7 +4,7 @@ import asyncio
 import logging
 
 import pytest
-from conftest import FakeClient, async_test, find
+from fake_client import FakeClient, async_test, find
 
 import vorn
 

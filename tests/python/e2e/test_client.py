@@ -1,0 +1,137 @@
+"""The real client in developer mode against a backend of this library."""
+
+import asyncio
+import os
+import subprocess
+import sys
+
+import pytest
+from support import ROOT, async_test, client_env, client_path, decode_png, launch
+
+import vorn
+
+
+def is_color(pixel, rgb, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, rgb))
+
+
+async def pixel_becomes(page, x, y, rgb, tries=10):
+    """Takes screenshots until the pixel at (x, y) has the color; gives the last pixel seen."""
+    pixel = None
+    for _ in range(tries):
+        png = await page.take_screenshot(pixel_ratio=1.0)
+        assert png, "take_screenshot gave nothing although screenshots are enabled"
+        width, height, rows = decode_png(png)
+        assert width > x and height > y, (width, height)
+        pixel = rows[y][x]
+        if is_color(pixel, rgb):
+            return pixel
+        await asyncio.sleep(0.2)
+    return pixel
+
+
+def box_page(color):
+    def main(page):
+        page.enable_screenshots = True
+        page.add(vorn.Container(width=200, height=200, bgcolor=color, key="box"))
+    return main
+
+
+@async_test
+async def test_registration_carries_the_page_state(tmp_path):
+    running = await launch(box_page("red"), tmp_path)
+    try:
+        session = await running.session()
+        page = session.page
+        assert page.route == "/"
+        assert page.platform == "linux"
+        assert isinstance(page.width, float) and page.width > 0 and page.height > 0
+        assert isinstance(page.window.props, dict) and "width" in page.window.props
+        assert isinstance(page.media, dict) and "device_pixel_ratio" in page.media
+    finally:
+        await running.stop()
+
+
+@async_test
+async def test_first_page_and_a_patch_show_in_screenshots(tmp_path):
+    running = await launch(box_page("red"), tmp_path)
+    try:
+        session = await running.session()
+        page = session.page
+        # the view's padding is 10, so the box covers (10, 10) to (210, 210)
+        assert is_color(await pixel_becomes(page, 110, 110, (244, 67, 54)), (244, 67, 54)), running.log()
+        box = page.controls[0]
+        box.bgcolor = "blue"
+        page.update()
+        assert is_color(await pixel_becomes(page, 110, 110, (33, 150, 243)), (33, 150, 243)), running.log()
+    finally:
+        await running.stop()
+
+
+@async_test
+async def test_method_errors_come_back_as_exceptions(tmp_path):
+    running = await launch(box_page("red"), tmp_path)
+    try:
+        session = await running.session()
+        with pytest.raises(vorn.InvokeError, match="no_such_method"):
+            await session.page.invoke("no_such_method", {}, timeout=10)
+        # a call for an id the client does not have is answered with an error, not left hanging
+        ghost = vorn.Text("never sent")
+        session.tree._ids[ghost] = 9999
+        session.tree.controls[9999] = ghost
+        with pytest.raises(vorn.InvokeError, match="inexistent control"):
+            await session.invoke(ghost, "focus", None, timeout=10)
+    finally:
+        await running.stop()
+
+
+@async_test
+async def test_client_reconnects_to_a_restarted_backend(tmp_path):
+    running = await launch(box_page("red"), tmp_path)
+    try:
+        first = await running.session()
+        assert is_color(await pixel_becomes(first.page, 110, 110, (244, 67, 54)), (244, 67, 54))
+        port = running.server.port
+        await running.server.close()
+        await asyncio.sleep(0.5)  # the client is retrying against a closed port now
+        from support import RecordingServer
+        running.server = await RecordingServer(box_page("green")).start(port=port)
+        second = await running.session()
+        assert second is not first
+        assert is_color(await pixel_becomes(second.page, 110, 110, (76, 175, 80)), (76, 175, 80)), running.log()
+    finally:
+        await running.stop()
+
+
+PACKAGED_APP = '''
+import os, sys
+import vorn
+
+def main(page):
+    with open(os.environ["E2E_OUT"], "w") as out:
+        out.write(f"{page.route}|{os.environ.get('VORN_SERVER_PORT')}|{page.platform}")
+    sys.exit(3)
+
+vorn.app(main)
+'''
+
+
+def test_packaged_app_runs_inside_the_client(tmp_path):
+    client = client_path()
+    app = tmp_path / "app"
+    app.mkdir()
+    (app / "main.py").write_text(PACKAGED_APP)
+    dist = tmp_path / "dist"
+    env = dict(os.environ, PYTHONPATH=str(ROOT / "python"))
+    packed = subprocess.run([sys.executable, "-m", "vorn", "pack", str(app), "-o", str(dist), "--client", client],
+                            env=env, capture_output=True, text=True, timeout=60)
+    assert packed.returncode == 0, packed.stderr
+    out = tmp_path / "out.txt"
+    home = tmp_path / "home"
+    run_env = client_env(E2E_OUT=str(out), HOME=str(home), XDG_DATA_HOME=str(home / "data"),
+                         XDG_CACHE_HOME=str(home / "cache"), XDG_CONFIG_HOME=str(home / "config"))
+    run_env.pop("PYTHONPATH", None)  # the library must come from the archive
+    result = subprocess.run([str(dist / "vorn")], env=run_env, capture_output=True, timeout=60)
+    assert result.returncode == 3, result.stdout[-3000:] + result.stderr[-3000:]
+    route, port, platform = out.read_text().split("|")
+    assert route == "/" and port.isdigit() and platform == "linux"
