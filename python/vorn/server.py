@@ -169,7 +169,10 @@ def app(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,
     if shot:
         from .cli import screenshot_hook
         on_ready = screenshot_hook(shot)
-    code = asyncio.run(_run(main, host, port, uds_path, on_ready))
+    try:
+        code = asyncio.run(_run(main, host, port, uds_path, on_ready))
+    except KeyboardInterrupt:
+        return
     if code:
         sys.exit(code)
 
