@@ -409,13 +409,3 @@ std::optional<TabAlignment> getTabAlignment(const Control &control, QByteArrayVi
 {
     return getEnum<TabAlignment>(control, name, def);
 }
-
-TextAlign getTextAlign(const Control &control, TextAlign def)
-{
-    return getEnum<TextAlign>(control, "text_align", def);
-}
-
-TextCapitalization getTextCapitalization(const Control &control, TextCapitalization def)
-{
-    return getEnum<TextCapitalization>(control, "capitalization", def);
-}

@@ -289,10 +289,6 @@ std::optional<WrapCrossAlignment> getWrapCrossAlignment(const Control &control, 
                                                         std::optional<WrapCrossAlignment> def = std::nullopt);
 std::optional<TabAlignment> getTabAlignment(const Control &control, QByteArrayView name,
                                             std::optional<TabAlignment> def = std::nullopt);
-// "text_align", start when absent.
-TextAlign getTextAlign(const Control &control, TextAlign def = TextAlign::Start);
-// "capitalization", none when absent.
-TextCapitalization getTextCapitalization(const Control &control, TextCapitalization def = TextCapitalization::None);
 
 #include "utils/control_value.h"
 

@@ -215,7 +215,6 @@ private slots:
         c.properties().insert("when", utc);
         c.properties().insert("wrong", "x");
         QCOMPARE(getClipBehavior(c), ClipBehavior::AntiAlias);
-        QCOMPARE(getTextAlign(c), TextAlign::Start);
         QCOMPARE(getTimeOfDay(c), TimeOfDay({9, 30}));
         const auto local = getDateTime(c, "when");
         QCOMPARE(local->timeSpec(), Qt::LocalTime);
