@@ -5,6 +5,8 @@
 #include "models/value.h"
 
 #include <QByteArray>
+#include <QtAlgorithms>
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <cstring>
@@ -25,13 +27,14 @@ inline bool isValidUtf8(const uchar *s, qsizetype n)
 {
     const uchar *const e = s + n;
     while (s < e) {
-        while (e - s >= 16) {
-            quint64 a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + 8, 8);
-            if ((a | b) & 0x8080808080808080ULL)
+        // Runs of ASCII eight bytes at a time, jumping straight to the first byte >= 0x80.
+        while (e - s >= 8) {
+            quint64 a = qFromLittleEndian<quint64>(s) & 0x8080808080808080ULL;
+            if (a) {
+                s += qCountTrailingZeroBits(a) / 8;
                 break;
-            s += 16;
+            }
+            s += 8;
         }
         while (s < e && *s < 0x80)
             ++s;

@@ -220,24 +220,42 @@ private:
         Value result{ValueMap()};
         ValueMap &map = result.mapRef();
         map.reserve(reserveFor(n, 2));
+        quint64 seen = 0; // fingerprints of the text keys so far
         for (qint64 i = 0; i < n; ++i) {
             Value key = read(depth + 1);
-            Value value = read(depth + 1);
-            // A repeated key keeps its first place and takes the last value.
-            if (Value *existing = findKey(map, key))
-                *existing = std::move(value);
+            // A repeated key keeps its first place and takes the last value. Most maps
+            // have a handful of distinct text keys, which the fingerprints tell apart
+            // without comparing.
+            Value *existing = nullptr;
+            if (key.isString()) {
+                const QByteArrayView k = key.utf8();
+                const quint64 bit = fingerprint(k);
+                if (seen & bit)
+                    existing = findTextKey(map, k);
+                seen |= bit;
+            } else if (i > 0) {
+                existing = map.find(key);
+            }
+            if (existing)
+                *existing = read(depth + 1);
             else
-                map.append(std::move(key), std::move(value));
+                map.append(std::move(key), read(depth + 1));
         }
         return result;
     }
 
-    static Value *findKey(ValueMap &map, const Value &key)
+    static quint64 fingerprint(QByteArrayView k)
+    {
+        const unsigned h = k.isEmpty() ? 0 : unsigned(uchar(k.front())) * 7 + uchar(k.back()) + unsigned(k.size()) * 13;
+        return quint64(1) << (h & 63);
+    }
+
+    static Value *findTextKey(ValueMap &map, QByteArrayView k)
     {
         if (map.size() >= 16)
-            return map.find(key);
+            return map.find(k);
         for (auto &entry : map)
-            if (entry.first == key)
+            if (entry.first.isString() && entry.first.utf8() == k)
                 return &entry.second;
         return nullptr;
     }
