@@ -286,8 +286,14 @@ void VornBackend::send(const Message &message, bool unbuffered)
     if (unbuffered || !m_loading) {
         VORN_DEBUG(QStringLiteral("_send: ") + messageActionName(message.action) + u' ' +
                    Value(message.body).toText());
-        if (m_channel)
-            m_channel->send(message);
+        if (m_channel) {
+            try {
+                m_channel->send(message);
+            } catch (const std::exception &e) {
+                // A value the writer cannot frame; the session carries on without it.
+                VORN_DEBUG(QStringLiteral("Error sending message: ") + QString::fromUtf8(e.what()));
+            }
+        }
         return;
     }
     m_sendQueue.append(message);
