@@ -87,8 +87,12 @@ def run(args) -> int:
                 command.append("--debug")
             client_env = {k: v for k, v in os.environ.items() if k != "VORN_SERVER_PORT"}
             front = subprocess.Popen(command, env=client_env)
+            deadline = time.monotonic() + float(os.environ.get("VORN_SCREENSHOT_TIMEOUT", "60"))
             try:
                 while True:
+                    if args.screenshot and time.monotonic() > deadline:
+                        print("vorn: no screenshot: the client did not show the page in time", file=sys.stderr)
+                        return 3
                     if front.poll() is not None:
                         return front.returncode
                     if backend.poll() is not None:

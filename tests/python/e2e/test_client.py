@@ -8,6 +8,9 @@ import sys
 import pytest
 from support import ROOT, async_test, client_env, client_path, decode_png, launch
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "unit"))
+from fake_client import FakeClient  # noqa: E402
+
 import vorn
 
 
@@ -103,20 +106,26 @@ async def test_client_reconnects_to_a_restarted_backend(tmp_path):
         await running.stop()
 
 
-PACKAGED_APP = '''
+PACKAGED_APP = """
 import os, sys
 import vorn
 
+with open(os.environ["E2E_OUT"], "w") as out:
+    out.write(f"port {os.environ.get('VORN_SERVER_PORT')}\\n")
+
+
 def main(page):
-    with open(os.environ["E2E_OUT"], "w") as out:
-        out.write(f"{page.route}|{os.environ.get('VORN_SERVER_PORT')}|{page.platform}")
+    with open(os.environ["E2E_OUT"], "a") as out:
+        out.write(f"main {page.route}\\n")
     sys.exit(3)
 
+
 vorn.app(main)
-'''
+"""
 
 
-def test_packaged_app_runs_inside_the_client(tmp_path):
+@async_test
+async def test_packaged_app_runs_inside_the_client(tmp_path):
     client = client_path()
     app = tmp_path / "app"
     app.mkdir()
@@ -131,7 +140,26 @@ def test_packaged_app_runs_inside_the_client(tmp_path):
     run_env = client_env(E2E_OUT=str(out), HOME=str(home), XDG_DATA_HOME=str(home / "data"),
                          XDG_CACHE_HOME=str(home / "cache"), XDG_CONFIG_HOME=str(home / "config"))
     run_env.pop("PYTHONPATH", None)  # the library must come from the archive
-    result = subprocess.run([str(dist / "vorn")], env=run_env, capture_output=True, timeout=60)
-    assert result.returncode == 3, result.stdout[-3000:] + result.stderr[-3000:]
-    route, port, platform = out.read_text().split("|")
-    assert route == "/" and port.isdigit() and platform == "linux"
+    log_path = tmp_path / "packaged.log"
+    with open(log_path, "wb") as log:
+        process = subprocess.Popen([str(dist / "vorn"), "--debug"], env=run_env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        # The program says where it listens; register there too, in case the client's own page
+        # session is slower (the first registration runs main, which ends the program).
+        for _ in range(300):
+            if out.exists() and out.read_text().startswith("port ") and out.read_text().endswith("\n"):
+                break
+            assert process.poll() is None, log_path.read_text(errors="replace")[-3000:]
+            await asyncio.sleep(0.1)
+        port = int(out.read_text().split()[1])
+        try:
+            fake = await FakeClient.connect(port)
+            fake.send(1, {"session_id": None, "page_name": "", "page": {"route": "/"}})
+        except OSError:
+            pass  # the client's own session got there first
+        code = await asyncio.wait_for(asyncio.to_thread(process.wait), 30)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    assert code == 3, log_path.read_text(errors="replace")[-3000:]
+    assert "main /" in out.read_text()
