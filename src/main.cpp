@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
@@ -22,13 +23,15 @@ int main(int argc, char *argv[])
 
     vorn::app::PrepareOptions options;
     options.settings = vorn::app::buildSettings();
-    vorn::app::AppHost host(commandLine, options);
-    host.start();
+    auto host = std::make_unique<vorn::app::AppHost>(commandLine, options);
+    host->start();
     const int code = app.exec();
+    // Closing the page's connection first lets a program that serves it notice the end.
+    host.reset();
 
     // The Python program gets a moment to unwind; one that does not (blocked in a call that
     // never returns) does not keep the client alive.
-    if (!vorn::app::VendrelPython::instance().shutdown(1500)) {
+    if (!vorn::app::VendrelPython::instance().shutdown(1000)) {
         VORN_DEBUG(QStringLiteral("The Python program did not end; leaving with code %1").arg(code));
         std::fflush(stdout);
         std::fflush(stderr);

@@ -12,6 +12,7 @@
 
 #ifdef VORN_HAVE_UI
 #include "vorn_app.h"
+#include "vorn_backend.h"
 #endif
 
 #ifndef VORN_SHOW_APP_BOOT_SCREEN
@@ -144,6 +145,24 @@ void AppHost::showRootView()
         VORN_DEBUG(QStringLiteral("First frame shown"));
         emit firstFrameShown();
     });
+#ifdef VORN_HAVE_UI
+    // The first frame that holds the program's page (start-up time as the user sees it).
+    if (VornBackend *backend = m_root->app->backend()) {
+        auto loaded = std::make_shared<QMetaObject::Connection>();
+        *loaded = connect(backend, &VornBackend::loadingStateChanged, this, [this, backend, loaded] {
+            if (backend->isLoading())
+                return;
+            disconnect(*loaded);
+            auto frame = std::make_shared<QMetaObject::Connection>();
+            *frame = connect(m_root->window, &QQuickWindow::frameSwapped, this, [this, frame] {
+                disconnect(*frame);
+                VORN_DEBUG(QStringLiteral("Page shown"));
+                emit pageShown();
+            });
+            m_root->window->update();
+        });
+    }
+#endif
 }
 
 void AppHost::showError(const QString &title, const QString &text)

@@ -39,6 +39,8 @@ public:
 signals:
     // Emitted once, when the first frame of the root view has been shown.
     void firstFrameShown();
+    // Emitted once, when the first frame after the page arrived has been shown.
+    void pageShown();
 
 private:
     void prepare();

@@ -1,0 +1,159 @@
+// Start-up of a packaged hello app to its first page frame, against a bare Qt Quick window to
+// its first frame plus a bare Python start, measured side by side in rounds.
+//
+//   bench_host_startup                 runs the comparison
+//   bench_host_startup --bare-window   (internal) the baseline window
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int bareWindow(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(1280, 720);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&app] {
+        std::fputs("FIRST_FRAME\n", stdout);
+        std::fflush(stdout);
+        app.quit();
+    });
+    window.show();
+    return app.exec();
+}
+
+QProcessEnvironment privateHome(const QString &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", root + "/home");
+    env.insert("XDG_DATA_HOME", root + "/home/data");
+    env.insert("XDG_CACHE_HOME", root + "/home/cache");
+    env.insert("XDG_CONFIG_HOME", root + "/home/config");
+    env.insert("XDG_RUNTIME_DIR", root + "/home/run");
+    QDir().mkpath(root + "/home/run");
+    QFile::setPermissions(root + "/home/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.remove("VORN_HIDE_WINDOW_ON_START");
+    return env;
+}
+
+// Milliseconds from start until the marker appears on the channel; -1 on failure.
+double timeUntil(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                 const QByteArray &marker, QProcess::ProcessChannel channel)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setReadChannel(channel);
+    if (channel == QProcess::StandardOutput)
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    QByteArray seen;
+    double elapsed = -1;
+    while (timer.elapsed() < 30000) {
+        if (marker.isEmpty()) {
+            if (process.waitForFinished(30000) && process.exitCode() == 0)
+                elapsed = timer.nsecsElapsed() / 1e6;
+            break;
+        }
+        if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
+            break;
+        seen += channel == QProcess::StandardOutput ? process.readAllStandardOutput() : process.readAllStandardError();
+        if (seen.contains(marker)) {
+            elapsed = timer.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    if (elapsed < 0)
+        std::fprintf(stderr, "%s did not reach its mark:\n%s\n", qPrintable(program), seen.constData());
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return elapsed;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0)
+        return bareWindow(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString appDir = tmp.filePath("hello");
+    QDir().mkpath(appDir);
+    {
+        QFile main(appDir + "/main.py");
+        if (!main.open(QIODevice::WriteOnly))
+            return 1;
+        main.write("import vorn\n\n\ndef main(page):\n    page.add(vorn.Text(\"Hello, world!\"))\n\n\n"
+                   "if __name__ == \"__main__\":\n    vorn.app(main)\n");
+    }
+    QProcess pack;
+    QProcessEnvironment packEnv = QProcessEnvironment::systemEnvironment();
+    packEnv.insert("PYTHONPATH", VORN_SOURCE_DIR "/python");
+    packEnv.insert("VORN_CLIENT", VORN_BINARY);
+    pack.setProcessEnvironment(packEnv);
+    pack.setProcessChannelMode(QProcess::ForwardedChannels);
+    pack.start("/usr/bin/python3", {"-m", "vorn", "pack", appDir, "-o", tmp.filePath("dist")});
+    if (!pack.waitForFinished(60000) || pack.exitCode() != 0) {
+        std::fprintf(stderr, "packing the hello app failed\n");
+        return 1;
+    }
+
+    const QString client = tmp.filePath("dist/vorn");
+    const QProcessEnvironment env = privateHome(tmp.path());
+    const QByteArray clientMark = VORN_PAGE_MARK;
+    const double firstLaunch = timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);
+
+    constexpr int rounds = 7;
+    QList<double> packaged, window, python;
+    for (int i = 0; i < rounds; ++i) {
+        // Rotate the order so that neither side always runs on a warmer machine.
+        for (int j = 0; j < 3; ++j) {
+            switch ((i + j) % 3) {
+            case 0:
+                packaged << timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);
+                break;
+            case 1:
+                window << timeUntil(QCoreApplication::applicationFilePath(), {"--bare-window"}, env,
+                                    "FIRST_FRAME", QProcess::StandardOutput);
+                break;
+            default:
+                python << timeUntil("/usr/bin/python3", {"-c", "pass"}, env, {}, QProcess::StandardOutput);
+            }
+        }
+    }
+    for (const QList<double> *list : {&packaged, &window, &python}) {
+        if (std::any_of(list->begin(), list->end(), [](double v) { return v < 0; }) || firstLaunch < 0)
+            return 1;
+    }
+
+    const double p = median(packaged), w = median(window), py = median(python);
+    std::printf("BENCH host_packaged_first_launch %.1f ms\n", firstLaunch);
+    std::printf("BENCH host_packaged_start %.1f ms\n", p);
+    std::printf("BENCH host_bare_quick_window %.1f ms\n", w);
+    std::printf("BENCH host_bare_python %.1f ms\n", py);
+    std::printf("RATIO packaged_start_vs_baseline %.2f\n", p / (w + py));
+    return 0;
+}
