@@ -273,6 +273,16 @@ class Page(Control):
     def controls(self, value) -> None:
         self.views[0].controls = list(value)
 
+    @property
+    def services(self) -> list:
+        """The page's non-visual service controls (clipboard, preferences, sensors...)."""
+        registry = self._props.get("_services")
+        if registry is None:
+            registry = Control("ServiceRegistry")
+            registry["_services"] = []
+            self._props["_services"] = registry
+        return registry["_services"]
+
     def add(self, *controls: Control) -> None:
         """Appends controls to the first view and sends the change."""
         self.controls.extend(controls)

@@ -252,12 +252,18 @@ def test_control_in_two_places_is_refused():
         client.sync()
 
 
-def test_page_and_window_ids():
+def test_page_window_and_services():
     page = vorn.Page()
+    clipboard = vorn.Control("Clipboard")
+    page.services.append(clipboard)
     tree = Tree(page)
     patch = tree.initial()
     assert patch["window"]["_i"] == 2 and patch["window"]["_c"] == "Window"
     assert patch["views"][0]["_i"] == 3 and patch["views"][0]["route"] == "/"
+    registry = patch["_services"]
+    assert registry["_c"] == "ServiceRegistry" and registry["_services"][0]["_c"] == "Clipboard"
+    page.services.remove(clipboard)
+    assert tree.diff() == [(registry["_i"], [[0, {"_services": [1]}], [2, 1, 0]])]
 
 
 def test_client_writes_are_not_echoed():
