@@ -163,3 +163,32 @@ async def test_packaged_app_runs_inside_the_client(tmp_path):
             process.kill()
     assert code == 3, log_path.read_text(errors="replace")[-3000:]
     assert "main /" in out.read_text()
+
+
+@async_test
+async def test_window_resize_comes_back_as_values_and_an_event(tmp_path):
+    resized = asyncio.Event()
+    seen = []
+
+    def main(page):
+        def on_resize(e):
+            seen.append(e.data)
+            if abs(e.data.get("width", 0) - 520) < 1:
+                resized.set()
+        page.on_resize = on_resize
+        page.add(vorn.Text("resize me"))
+
+    running = await launch(main, tmp_path)
+    try:
+        session = await running.session()
+        page = session.page
+        page.window.width = 520.0
+        page.window.height = 400.0
+        page.update()
+        await asyncio.wait_for(resized.wait(), 15)
+        assert abs(page.width - 520) < 1  # written back by the client, not echoed
+        assert session.tree.diff() == []
+    except asyncio.TimeoutError:
+        raise AssertionError(f"no resize event; events seen: {seen}\n{running.log()}")
+    finally:
+        await running.stop()
