@@ -26,33 +26,61 @@ os.environ["CRYPTOGRAPHY_OPENSSL_NO_LEGACY"] = "1"
 os.environ["OPENBLAS_NUM_THREADS"] = "1"
 
 
-def _vorn_install_library_lookup():
+def _vorn_find_library(name, interpreter_find):
     # A native library name that is an existing path is taken as it is, before the
     # interpreter's own lookup.
-    import ctypes
-    import ctypes.util
-
-    interpreter_find = ctypes.util.find_library
-
-    def find_library(name):
-        if name and os.path.exists(name):
-            return name
-        return interpreter_find(name)
-
-    ctypes.util.find_library = find_library
-    cdll_init = ctypes.CDLL.__init__
-
-    def init(self, name, *args, **kwargs):
-        if isinstance(name, str) and not os.path.exists(name) and os.sep not in name:
-            found = find_library(name)
-            if found:
-                name = found
-        cdll_init(self, name, *args, **kwargs)
-
-    ctypes.CDLL.__init__ = init
+    if name and os.path.exists(name):
+        return name
+    return interpreter_find(name)
 
 
-_vorn_install_library_lookup()
+def _vorn_patch_ctypes(name, module):
+    if name == "ctypes.util":
+        interpreter_find = module.find_library
+        module.find_library = lambda lib: _vorn_find_library(lib, interpreter_find)
+    else:
+        cdll_init = module.CDLL.__init__
+
+        def init(self, lib, *args, **kwargs):
+            if isinstance(lib, str) and os.sep not in lib and not os.path.exists(lib):
+                import ctypes.util
+                found = ctypes.util.find_library(lib)
+                if found:
+                    lib = found
+            cdll_init(self, lib, *args, **kwargs)
+
+        module.CDLL.__init__ = init
+
+
+class _VornLibraryLookup:
+    # Installs the lookup when the program first imports ctypes, so that programs which never
+    # load native libraries do not pay for importing it at start-up.
+    def find_spec(self, name, path=None, target=None):
+        if name not in ("ctypes", "ctypes.util"):
+            return None
+        for finder in sys.meta_path:
+            find = getattr(finder, "find_spec", None)
+            if finder is self or find is None:
+                continue
+            spec = find(name, path, target)
+            if spec is not None:
+                break
+        else:
+            return None
+        exec_module = spec.loader.exec_module
+
+        def exec_and_patch(module):
+            exec_module(module)
+            _vorn_patch_ctypes(name, module)
+
+        spec.loader.exec_module = exec_and_patch
+        return spec
+
+
+sys.meta_path.insert(0, _VornLibraryLookup())
+for _vorn_name in ("ctypes", "ctypes.util"):
+    if _vorn_name in sys.modules:
+        _vorn_patch_ctypes(_vorn_name, sys.modules[_vorn_name])
 
 _vorn_out = open({outLogFilename}, "w", buffering=1, encoding="utf-8", errors="backslashreplace")
 

@@ -33,7 +33,10 @@ private slots:
             main.write("import json, os, sys\n"
                        "import msgpack\n"
                        "with open(os.environ['ARGV_OUT'], 'w', encoding='utf-8') as out:\n"
-                       "    json.dump({'argv': sys.argv[1:], 'token': os.environ.get('VORN_PYTHON_CALLBACK_TOKEN')}, out)\n"
+                       "    import ctypes, ctypes.util\n"
+                       "    json.dump({'argv': sys.argv[1:], 'token': os.environ.get('VORN_PYTHON_CALLBACK_TOKEN'),\n"
+                       "               'lookup': ctypes.util.find_library(sys.argv[0]) == sys.argv[0],\n"
+                       "               'libc': ctypes.CDLL('c')._name}, out)\n"
                        "print('before the failure')\n"
                        "1 / 0\n");
         }
@@ -78,6 +81,9 @@ private slots:
         QVERIFY(argvFile.open(QIODevice::ReadOnly));
         const QJsonObject seen = QJsonDocument::fromJson(argvFile.readAll()).object();
         QCOMPARE(seen.value("argv").toVariant().toStringList(), hostile);
+        // Native libraries: an existing path is taken as it is; a bare name goes through the lookup.
+        QVERIFY(seen.value("lookup").toBool());
+        QVERIFY2(seen.value("libc").toString().startsWith("libc.so"), qPrintable(seen.value("libc").toString()));
         // The token is for the bootstrap only, the program never sees it.
         QVERIFY(seen.value("token").isNull());
 
