@@ -72,6 +72,8 @@ def run(args) -> int:
     env = dict(os.environ)
     env["VORN_SERVER_PORT"] = str(port)
     env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(PACKAGE_DIR.parent), env.get("PYTHONPATH")]))
+    if args.debug:
+        env["VORN_DEBUG"] = "1"
     if args.screenshot:
         env["VORN_SCREENSHOT"] = str(Path(args.screenshot).resolve())
     backend = subprocess.Popen([sys.executable, str(app_file)], cwd=app_file.parent, env=env)

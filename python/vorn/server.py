@@ -163,7 +163,8 @@ def app(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,
     The port is ``port``, else "VORN_SERVER_PORT", else a free one.
     """
     if not logging.getLogger().handlers:
-        logging.basicConfig(level=logging.INFO, format="%(levelname)s %(name)s: %(message)s")
+        level = logging.DEBUG if os.environ.get("VORN_DEBUG") else logging.INFO
+        logging.basicConfig(level=level, format="%(levelname)s %(name)s: %(message)s")
     on_ready = None
     shot = os.environ.get("VORN_SCREENSHOT")
     if shot:

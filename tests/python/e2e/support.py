@@ -22,8 +22,10 @@ START_TIMEOUT = 30
 
 
 def client_path() -> str:
-    if not CLIENT or not os.access(CLIENT, os.X_OK):
-        pytest.skip("the client is not built (set VORN_CLIENT)")
+    if not CLIENT:
+        pytest.skip("no client given (set VORN_CLIENT to the built client)")
+    if not os.access(CLIENT, os.X_OK):
+        pytest.fail(f"VORN_CLIENT names no executable: {CLIENT}")
     return CLIENT
 
 
