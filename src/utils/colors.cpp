@@ -246,6 +246,18 @@ std::optional<DynamicColor> cupertinoColor(QStringView lowerName)
     return std::nullopt;
 }
 
+const QList<std::pair<QLatin1StringView, DynamicColor>> &cupertinoColors()
+{
+    static const QList<std::pair<QLatin1StringView, DynamicColor>> all = [] {
+        QList<std::pair<QLatin1StringView, DynamicColor>> out;
+        for (const Dynamic &d : kCupertino)
+            out.append({d.name, DynamicColor{QColor::fromRgba(d.light), QColor::fromRgba(d.dark),
+                                             QColor::fromRgba(d.highContrast), QColor::fromRgba(d.darkHighContrast)}});
+        return out;
+    }();
+    return all;
+}
+
 QColor DynamicColor::resolve(Brightness brightness, bool highContrastMode) const
 {
     if (brightness == Brightness::Dark)

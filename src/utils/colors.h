@@ -7,6 +7,8 @@
 #include "utils/color_scheme.h"
 
 #include <QColor>
+#include <QLatin1StringView>
+#include <QList>
 #include <QStringView>
 
 #include <optional>
@@ -18,6 +20,14 @@ class Control;
 // or "0x" text that is not hexadecimal.
 QColor parseColor(const Value &value, const ColorScheme *scheme = nullptr, const QColor &def = QColor());
 QColor parseColorText(QStringView text, const ColorScheme *scheme = nullptr, const QColor &def = QColor());
+
+// The hex-and-name decoder that parseColor forwards to.
+struct HexColor {
+    static QColor fromString(const ColorScheme *scheme, QStringView text, const QColor &def = QColor())
+    {
+        return parseColorText(text, scheme, def);
+    }
+};
 
 // The property `name` as a color; with no scheme, theme roles are not resolved.
 QColor getColor(const Control &control, QByteArrayView name, const ColorScheme *scheme = nullptr,
@@ -41,3 +51,4 @@ std::optional<QColor> materialColor(QStringView lowerName, int shade = 0);
 std::optional<QColor> materialAccentColor(QStringView lowerName, int shade = 0);
 // The iOS-style table (46 entries); the color grammar uses the light variant.
 std::optional<DynamicColor> cupertinoColor(QStringView lowerName);
+const QList<std::pair<QLatin1StringView, DynamicColor>> &cupertinoColors();

@@ -135,6 +135,15 @@ private slots:
         QCOMPARE(cupertinoColor(u"label")->dark.rgba(), 0xFFFFFFFFu);
     }
 
+    void everyIosNameReachesItsEntry()
+    {
+        // No earlier table shadows an iOS-style name, and the text grammar gives the light variant.
+        QCOMPARE(cupertinoColors().size(), 46);
+        for (const auto &[name, color] : cupertinoColors())
+            QCOMPARE(parseColor(Value(QString(name).toUpper())).rgba(), color.light.rgba());
+        QCOMPARE(cupertinoColor(u"activegreen"), cupertinoColor(u"systemgreen"));
+    }
+
     void schemeRoles()
     {
         // Every role is reachable by its color-text name and its theme-map key, and the
