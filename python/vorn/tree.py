@@ -177,25 +177,41 @@ class Tree:
     def _diff_control(self, control: Control, old: dict, new: dict, live: dict, sent: set):
         index: dict = {}
         ops: list = []
-        for key, value in new.items():
-            before = old.get(key, _MISSING)
-            if before is not _MISSING and same(before, value):
-                continue
-            if before is not _MISSING and _all_refs(before) and _all_refs(value):
-                node = len(index) + 1
-                list_ops = self._diff_list(node, [r.id for r in before], [r.id for r in value], live, sent)
-                if list_ops:
-                    index[key] = [node]
-                    ops.extend(list_ops)
-                continue
-            ops.append([Op.REPLACE, 0, key, self.wire(control.props[key], sent)])
-        for key in old:
-            if key not in new:
-                ops.append([Op.REMOVE, 0, key])
+        self._diff_map(0, index, old, new, control.props, ops, [0], live, sent)
         if not ops:
             return None
         tree_index = [0, index] if index else [0]
         return [tree_index] + [[int(op[0])] + op[1:] for op in ops]
+
+    def _diff_map(self, node: int, index: dict, old: dict, new: dict, values: dict, ops: list,
+                  last_node: list, live: dict, sent: set) -> None:
+        """Operations on one map (a control's properties, or a map inside them) at tree node
+        ``node``; nested lists of controls and nested maps get nodes of their own in ``index``,
+        so that a change deep inside a large map (a theme) costs only that change."""
+        for key, value in new.items():
+            before = old.get(key, _MISSING)
+            if before is not _MISSING and same(before, value):
+                continue
+            current = values[key]
+            if before is not _MISSING and _all_refs(before) and _all_refs(value):
+                last_node[0] += 1
+                child = last_node[0]
+                index[key] = [child]
+                ops.extend(self._diff_list(child, [r.id for r in before], [r.id for r in value], live, sent))
+                continue
+            if isinstance(before, dict) and isinstance(value, dict) and isinstance(current, dict):
+                last_node[0] += 1
+                child = last_node[0]
+                nested: dict = {}
+                index[key] = [child, nested]
+                self._diff_map(child, nested, before, value, current, ops, last_node, live, sent)
+                if not nested:
+                    index[key] = [child]
+                continue
+            ops.append([Op.REPLACE, node, key, self.wire(current, sent)])
+        for key in old:
+            if key not in new:
+                ops.append([Op.REMOVE, node, key])
 
     def _diff_list(self, node: int, before: list, after: list, live: dict, sent: set) -> list:
         ops = []

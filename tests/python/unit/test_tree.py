@@ -95,10 +95,9 @@ class Client:
 
 
 def canonical(node):
-    """A control's properties form a map looked up by key, so their order does not count; the
-    order inside plain maps and lists does."""
+    """Maps are looked up by key, so their order does not count; the order of lists does."""
     if isinstance(node, dict):
-        items = sorted(node.items(), key=lambda kv: str(kv[0])) if "_c" in node else node.items()
+        items = sorted(node.items(), key=lambda kv: str(kv[0]))
         return {k: canonical(v) for k, v in items}
     if isinstance(node, list):
         return [canonical(v) for v in node]
@@ -134,9 +133,14 @@ def random_edit(rng, page):
     if choice == 0:  # a scalar property, sometimes of another wire type
         c = rng.choice(controls[1:])
         c["value"] = rng.choice(["a", "b", 1, 1.0, True, None])
-    elif choice == 1:  # a nested map
+    elif choice == 1:  # a nested map, replaced or changed in place
         c = rng.choice(controls[1:])
-        c["style"] = rng.choice([None, {"size": 1}, {"size": 1, "color": "red"}, {"color": "red", "size": 1}])
+        if isinstance(c["style"], dict) and rng.random() < 0.6:
+            style = c["style"]
+            key = rng.choice(["size", "color", "inner"])
+            style[key] = rng.choice([None, 2, "blue", {"deep": rng.randint(0, 2)}, [1, 2], vorn.Text("in map")])
+        else:
+            c["style"] = rng.choice([None, {"size": 1}, {"size": 1, "color": "red", "inner": {"deep": 1}}])
     elif choice == 2 and lists:  # insert a new control
         c, k = rng.choice(lists)
         c.props[k].insert(rng.randint(0, len(c.props[k])), new_control(rng, 2))
@@ -213,13 +217,16 @@ def test_a_change_of_wire_type_is_sent(before, after):
     assert client.sync() == [(client.tree.known_id(text), [[0], [0, 0, "flag", after]])]
 
 
-def test_removed_property_and_map_order():
-    text = vorn.Text("x", style={"a": 1, "b": 2})
+def test_removed_property_and_a_change_deep_in_a_map():
+    theme = {"color_scheme": {"primary": "red", "secondary": "blue"}, "fonts": ["a"], "size": 1}
+    text = vorn.Text("x", theme=theme)
     page, client = make(text)
     cid = client.tree.known_id(text)
     text.value = None
-    text.style = {"b": 2, "a": 1}
-    assert client.sync() == [(cid, [[0], [0, 0, "style", {"b": 2, "a": 1}], [2, 0, "value"]])]
+    theme["color_scheme"]["primary"] = "green"
+    del theme["size"]
+    assert client.sync() == [(cid, [[0, {"theme": [1, {"color_scheme": [2]}]}],
+                                    [0, 2, "primary", "green"], [2, 1, "size"], [2, 0, "value"]])]
 
 
 def test_list_edits_use_add_remove_and_move():
