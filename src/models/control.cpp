@@ -306,11 +306,12 @@ ControlPtr Control::child(QByteArrayView name, bool visibleOnly) const
 
 bool Control::disabled() const
 {
+    ControlPtr hold;
     for (const Control *c = this; c;) {
         if (c->getBool("disabled", false))
             return true;
-        const ControlPtr p = c->m_parent.lock();
-        c = p.get(); // parents own their children, so p stays alive through the next step
+        hold = c->m_parent.lock();
+        c = hold.get();
     }
     return false;
 }

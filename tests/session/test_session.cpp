@@ -280,9 +280,10 @@ private slots:
                             ValueMap{{"id", 5}, {"patch", ValueList{ValueList{0}, ValueList{0, 0, "value", "later"}}}}});
         QCOMPARE(backend.controls().get(5)->getString("value"), QStringLiteral("later"));
         const ControlPtr field = backend.controls().get(5);
-        field->addInvokeMethodListener([field](const QString &name, const Value &, MethodReply reply) {
+        field->addInvokeMethodListener([weak = std::weak_ptr<Control>(field)](const QString &name, const Value &,
+                                                                           MethodReply reply) {
             if (name == u"get_value")
-                reply(field->get("value"), std::nullopt);
+                reply(weak.lock()->get("value"), std::nullopt);
             else
                 reply({}, QStringLiteral("Unknown TextField method: ") + name);
         });
