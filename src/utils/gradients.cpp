@@ -78,7 +78,8 @@ std::optional<GradientKind> gradientKind(const Value &type)
 }
 
 // A clockwise sweep from start to end angle (radians, 0 pointing right) as a conical gradient,
-// which runs counter-clockwise over a full turn: positions are mirrored and scaled to the span.
+// whose positions run counter-clockwise over one full turn: an angle a sits at 1 - a / 2pi, so a
+// full sweep puts its first color at 1 and its last at 0, the same spot seen from both sides.
 QConicalGradient sweepGradient(const QPointF &center, double startAngle, double endAngle, const QGradientStops &stops)
 {
     QConicalGradient g(center, 0);
@@ -86,12 +87,14 @@ QConicalGradient sweepGradient(const QPointF &center, double startAngle, double 
     QGradientStops mapped;
     for (const auto &[pos, color] : stops) {
         double a = startAngle + pos * (endAngle - startAngle);
-        a = std::fmod(a, twoPi);
-        if (a < 0)
-            a += twoPi;
-        mapped.append({a == 0 ? 0.0 : 1.0 - a / twoPi, color});
+        if (a < 0 || a > twoPi) {
+            a = std::fmod(a, twoPi);
+            if (a < 0)
+                a += twoPi;
+        }
+        mapped.append({1.0 - a / twoPi, color});
     }
-    std::sort(mapped.begin(), mapped.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(mapped.begin(), mapped.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     g.setStops(mapped);
     return g;
 }

@@ -231,6 +231,16 @@ private slots:
         const auto sweep = parseGradient(Value(map({{"_type", "sweep"}, {"colors", list({"red", "blue"})}})), nullptr);
         QCOMPARE(sweep->startAngle, 0.0);
         QCOMPARE(sweep->endAngle, 0.0);
+        // A full clockwise turn from red to blue: red where the turn starts, blue just before it.
+        Gradient turn = *sweep;
+        turn.endAngle = 2 * M_PI;
+        const auto *conical = static_cast<const QConicalGradient *>(turn.brush(QRectF(0, 0, 10, 10)).gradient());
+        QCOMPARE(conical->center(), QPointF(5, 5));
+        QCOMPARE(conical->stops(), QGradientStops({{0.0, QColor(0x21, 0x96, 0xF3)}, {1.0, QColor(0xF4, 0x43, 0x36)}}));
+        Gradient half = *sweep;
+        half.endAngle = M_PI;
+        const auto *halfConical = static_cast<const QConicalGradient *>(half.brush(QRectF(0, 0, 10, 10)).gradient());
+        QCOMPARE(halfConical->stops().first().first, 0.5);
 
         const auto radial = parseGradient(
             Value(map({{"_type", "radial"}, {"colors", list({"red", "blue"})}, {"stops", list({0, "x", 1})},
@@ -240,6 +250,12 @@ private slots:
         QCOMPARE(radial->stops, QList<double>({0, 1}));
         QCOMPARE(radial->rotation, 0.5);
         QCOMPARE(radial->tileMode, TileMode::Mirror);
+        const QBrush radialBrush = radial->brush(QRectF(0, 0, 100, 50));
+        const auto *rg = static_cast<const QRadialGradient *>(radialBrush.gradient());
+        QCOMPARE(rg->center(), QPointF(50, 25));
+        QCOMPARE(rg->radius(), 25.0); // half the shorter side
+        QCOMPARE(rg->spread(), QGradient::ReflectSpread);
+        QVERIFY(!radialBrush.transform().isIdentity());
 
         QCOMPARE(parseGradient(Value(map({{"_type", "Linear"}})), nullptr), std::nullopt);
         QCOMPARE(parseGradient(Value(), nullptr), std::nullopt);
