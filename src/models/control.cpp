@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "weak_value_map.h"
 
+#include <QMutex>
 #include <QTimer>
 
 #include <string_view>
@@ -18,24 +19,21 @@ namespace {
 constexpr size_t kInternLimit = 4096;
 constexpr qsizetype kInternMaxLength = 48;
 
-const QString &internType(QByteArrayView utf8)
+// Type names are a small vocabulary: they are kept for the life of the process, so a control
+// holds a plain pointer to its type's text.
+const QString *internType(QByteArrayView utf8)
 {
-    thread_local std::unordered_map<std::string_view, QString> table;
-    thread_local std::vector<std::unique_ptr<QByteArray>> storage;
+    static QMutex lock;
+    static auto *table = new std::unordered_map<std::string_view, const QString *>();
+    QMutexLocker guard(&lock);
     const std::string_view key(utf8.data(), size_t(utf8.size()));
-    auto it = table.find(key);
-    if (it != table.end())
+    auto it = table->find(key);
+    if (it != table->end())
         return it->second;
-    if (table.size() >= kInternLimit) {
-        thread_local QString scratch;
-        scratch = QString::fromUtf8(utf8);
-        return scratch;
-    }
-    storage.push_back(std::make_unique<QByteArray>(utf8.toByteArray()));
-    const QByteArray &owned = *storage.back();
-    return table.emplace(std::string_view(owned.constData(), size_t(owned.size())),
-                         QString::fromUtf8(owned))
-        .first->second;
+    const QByteArray *bytes = new QByteArray(utf8.toByteArray());
+    const QString *text = new QString(QString::fromUtf8(*bytes));
+    table->emplace(std::string_view(bytes->constData(), size_t(bytes->size())), text);
+    return text;
 }
 
 Value internKey(const Value &key)
@@ -101,9 +99,11 @@ struct Control::Extras {
     int nextId = 1;
 };
 
-Control::Control(qint64 id, QString type) : m_id(id), m_type(std::move(type))
+Control::Control(qint64 id, const QString &type) : Control(id, internType(type.toUtf8()), Interned{}) {}
+
+Control::Control(qint64 id, const QString *type, Interned) : m_id(id), m_type(type)
 {
-    if (m_type == u"C")
+    if (*m_type == u"C")
         m_notifyParent = true;
 }
 
@@ -143,7 +143,7 @@ ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const Contro
                                  : QStringLiteral("nothing")) +
                         QStringLiteral(" in ") + Value(map).toText());
 
-    auto control = std::make_shared<Control>(idValue->toInt(), internType(type->utf8()));
+    auto control = std::make_shared<Control>(idValue->toInt(), internType(type->utf8()), Interned{});
     if (parent)
         control->m_parent = parent;
     if (host) {
@@ -197,7 +197,7 @@ Value Control::get(QByteArrayView name) const
         return {};
     if (v->isControl()) {
         const ControlPtr c = v->control();
-        if (c->m_type == u"C")
+        if (*c->m_type == u"C")
             return c->get("_b");
     }
     return *v;
@@ -265,7 +265,7 @@ std::optional<bool> Control::getOptionalBool(QByteArrayView name) const
 
 ControlPtr Control::unwrapComponent(ControlPtr control)
 {
-    while (control && control->m_type == u"C")
+    while (control && *control->m_type == u"C")
         control = control->m_properties.value("_b").control();
     return control;
 }
@@ -331,7 +331,7 @@ std::optional<bool> Control::adaptive() const
 ControlPtr Control::parent() const
 {
     ControlPtr p = m_parent.lock();
-    while (p && p->m_type == u"C")
+    while (p && *p->m_type == u"C")
         p = p->m_parent.lock();
     return p;
 }
@@ -367,12 +367,12 @@ ValueMap Control::toMap() const
 
 bool Control::operator==(const Control &other) const
 {
-    return m_id == other.m_id && m_type == other.m_type && m_properties == other.m_properties;
+    return m_id == other.m_id && *m_type == *other.m_type && m_properties == other.m_properties;
 }
 
 size_t Control::hash(size_t seed) const
 {
-    return qHash(m_id, seed) ^ (qHash(m_type, seed) * 31) ^ (Value(m_properties).hash(seed) * 131);
+    return qHash(m_id, seed) ^ (qHash(*m_type, seed) * 31) ^ (Value(m_properties).hash(seed) * 131);
 }
 
 bool controlValueEquals(const Control &a, const Control &b) { return a == b; }
@@ -672,7 +672,7 @@ void Control::runHandlers(const QString &name, const Value &args, MethodReply re
 // ---- Host ------------------------------------------------------------------------------------
 
 ControlHost::ControlHost()
-    : m_anchor(std::make_shared<ControlHostAnchor>()), m_controls(std::make_unique<WeakValueMap>())
+    : m_anchor(new ControlHostAnchor), m_controls(std::make_unique<WeakValueMap>())
 {
     m_anchor->host = this;
 }
@@ -701,20 +701,18 @@ void ControlHost::triggerControlEventById(qint64, const QString &, const Value &
 void WeakValueMap::set(qint64 id, const ControlPtr &control)
 {
     auto it = m_entries.find(id);
-    if (it != m_entries.end()) {
-        if (const ControlPtr old = it->control.lock())
-            old->m_indexToken = 0;
-    }
+    if (it != m_entries.end())
+        it->control->m_indexToken = 0; // its end must not remove the new entry
     if (++m_nextToken == 0)
         ++m_nextToken;
     control->m_indexToken = m_nextToken;
-    m_entries.insert(id, Entry{control, m_nextToken});
+    m_entries.insert(id, Entry{control.get(), m_nextToken});
 }
 
 ControlPtr WeakValueMap::get(qint64 id) const
 {
     auto it = m_entries.constFind(id);
-    return it == m_entries.constEnd() ? ControlPtr() : it->control.lock();
+    return it == m_entries.constEnd() ? ControlPtr() : it->control->weak_from_this().lock();
 }
 
 void WeakValueMap::remove(qint64 id)
@@ -723,8 +721,7 @@ void WeakValueMap::remove(qint64 id)
     if (it == m_entries.end())
         return;
     VORN_DEBUG(QStringLiteral("WeakValueMap.remove: ") + QString::number(id));
-    if (const ControlPtr c = it->control.lock())
-        c->m_indexToken = 0;
+    it->control->m_indexToken = 0;
     m_entries.erase(it);
 }
 

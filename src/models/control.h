@@ -14,6 +14,7 @@
 #include "value.h"
 
 #include <QList>
+#include <QSharedData>
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ using MethodHandler = std::function<void(const QString &name, const Value &args,
 class Control : public std::enable_shared_from_this<Control> {
 public:
     // Prefer fromMap(): it registers the node in its host's index.
-    Control(qint64 id, QString type);
+    Control(qint64 id, const QString &type);
     ~Control();
     Control(const Control &) = delete;
     Control &operator=(const Control &) = delete;
@@ -52,7 +53,7 @@ public:
 
     // ---- Identity -------------------------------------------------------------------------
     qint64 id() const { return m_id; }
-    const QString &type() const { return m_type; }
+    const QString &type() const { return *m_type; }
     // The raw property map (never holds "_c"/"_i"). Mutating it directly skips notification;
     // use update()/updateProperties() instead.
     const ValueMap &properties() const { return m_properties; }
@@ -127,7 +128,9 @@ public:
     void setParentNotifyProperties(const QList<QByteArray> &names);
 
     // Listeners (views subscribing to re-render). Cheap: no QObject per control. The id is for
-    // removal. Listeners may add or remove listeners while being notified.
+    // removal. Listeners may add or remove listeners while being notified. A listener or method
+    // handler must not hold its own control strongly (that would be a cycle): capture a raw or
+    // weak pointer, and remove it when the view goes away.
     int addListener(std::function<void()> listener);
     void removeListener(int listenerId);
     int listenerCount() const;
@@ -156,6 +159,13 @@ public:
     void applyPatch(const ValueList &patch, ControlHost *host);
 
 private:
+    struct Interned {};
+
+public:
+    // For fromMap(): the type is already interned (the tag keeps other callers out).
+    Control(qint64 id, const QString *type, Interned);
+
+private:
     friend class WeakValueMap;
     struct Extras;
     struct PendingCall;
@@ -164,10 +174,10 @@ private:
     void resumePendingCalls();
 
     qint64 m_id;
-    QString m_type;
+    const QString *m_type; // interned: one shared text per type name
     ValueMap m_properties;
     std::weak_ptr<Control> m_parent;
-    std::shared_ptr<ControlHostAnchor> m_host;
+    QExplicitlySharedDataPointer<ControlHostAnchor> m_host;
     std::unique_ptr<Extras> m_extras; // listeners, handlers, pending calls: most nodes have none
     quint32 m_indexToken = 0;
     bool m_notifyParent = false;
@@ -192,7 +202,7 @@ public:
     virtual void triggerControlEvent(Control &control, const QString &name, const Value &data);
     virtual void triggerControlEventById(qint64 id, const QString &name, const Value &data);
 
-    std::shared_ptr<ControlHostAnchor> anchor() const { return m_anchor; }
+    const QExplicitlySharedDataPointer<ControlHostAnchor> &anchor() const { return m_anchor; }
 
 protected:
     // Cuts the trees' links to this host; subclasses call it first in their destructor so no
@@ -200,10 +210,10 @@ protected:
     void detachTrees();
 
 private:
-    std::shared_ptr<ControlHostAnchor> m_anchor;
+    QExplicitlySharedDataPointer<ControlHostAnchor> m_anchor;
     std::unique_ptr<WeakValueMap> m_controls;
 };
 
-struct ControlHostAnchor {
+struct ControlHostAnchor : QSharedData {
     ControlHost *host = nullptr;
 };

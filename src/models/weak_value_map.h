@@ -24,8 +24,10 @@ public:
     void finalize(qint64 id, quint32 token);
 
 private:
+    // A plain pointer is safe: a control removes its entry in its destructor, and a control whose
+    // entry was replaced or removed has its token cleared first.
     struct Entry {
-        std::weak_ptr<Control> control;
+        Control *control = nullptr;
         quint32 token = 0;
     };
     QHash<qint64, Entry> m_entries;
