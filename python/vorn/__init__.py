@@ -11,9 +11,11 @@
     vorn.app(main)
 """
 
+from . import controls as _controls
 from .controls import *  # noqa: F401,F403
-from .controls import Control, Event, InvokeError, Page
 from .server import Server, app, serve
 from .session import Session
+
+__all__ = list(_controls.__all__) + ["Server", "Session", "app", "serve"]
 
 __version__ = "0.1.0"

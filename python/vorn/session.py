@@ -14,7 +14,7 @@ from typing import Any, Callable, Optional
 from . import codec
 from .controls import Control, Event, InvokeError, Page
 from .protocol import Action
-from .tree import PAGE_ID, Tree
+from .tree import Tree
 
 log = logging.getLogger("vorn")
 

@@ -14,7 +14,7 @@ import datetime as _dt
 import enum
 import math
 import weakref
-from typing import Iterator, Optional
+from typing import Optional
 
 from .controls import Control
 from .protocol import Op
@@ -270,9 +270,6 @@ class Tree:
             target[key] = value
             if seen is not None:
                 seen[key] = _plain_snapshot(value)
-
-    def walk(self) -> Iterator[Control]:
-        yield from self.controls.values()
 
 
 _MISSING = object()
