@@ -325,14 +325,14 @@ private slots:
         QTRY_VERIFY(done);
         QCOMPARE(answer, std::optional<bool>(true));
         done = false;
-        isPrivateHost(QStringLiteral("no-such-host.invalid"), &context, [&](std::optional<bool> p, const QString &e) {
+        isPrivateHost(QStringLiteral("bad..host"), &context, [&](std::optional<bool> p, const QString &e) {
             answer = p;
             error = e;
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QTRY_VERIFY(done); // refused before any lookup: no network needed
         QVERIFY(!answer);
-        QCOMPARE(error, QStringLiteral("Cannot resolve host: no-such-host.invalid"));
+        QCOMPARE(error, QStringLiteral("Cannot resolve host: bad..host"));
     }
 
     void addressFunctions()
