@@ -146,7 +146,8 @@ public:
     void onRouteUpdated(const QString &route);
     void onWindowEvent(const QString &name, const WindowState &state);
 
-    // Connects now (normally started by the first route). Safe to call again.
+    // Connects now (normally started by the first route); a second call replaces the channel.
+    // Named so that it does not hide QObject::connect.
     void connectToBackend();
     void dispose();
 

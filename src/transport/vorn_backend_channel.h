@@ -25,6 +25,8 @@ using ChannelConnectCallback = std::function<void(std::optional<QString> error)>
 // drive time themselves.
 using DelayScheduler = std::function<void(int delayMs, std::function<void()> action)>;
 
+// connect()/disconnect() hide QObject's overloads inside channel classes: implementations call
+// QObject::connect explicitly.
 class VornBackendChannel : public QObject {
     Q_OBJECT
 public:

@@ -152,9 +152,13 @@ private slots:
         FakeBackend server(kind);
 
         QList<int> delays;
+        std::function<void()> reconnect;
         VornBackendOptions o;
         o.pageUrl = server.address();
-        o.scheduler = [&](int ms, std::function<void()>) { delays.append(ms); };
+        o.scheduler = [&](int ms, std::function<void()> action) {
+            delays.append(ms);
+            reconnect = std::move(action);
+        };
         VornBackend backend(o);
         backend.updatePageSize(QSizeF(640, 480));
         backend.onRouteUpdated(QStringLiteral("/"));
@@ -203,6 +207,13 @@ private slots:
         QTRY_COMPARE(delays, QList<int>{delay});
         QVERIFY(backend.isLoading());
         QCOMPARE(backend.error(), status);
+
+        // The next attempt registers again over a new connection, with the page as it is now.
+        const qsizetype before = server.received.size();
+        reconnect();
+        QTRY_COMPARE(server.received.size(), before + 1);
+        QCOMPARE(server.received.last().action, MessageAction::registerClient);
+        QCOMPARE(server.received.last().body.value("page")["width"], Value(640.0));
     }
 
     void connectFailures()
