@@ -200,7 +200,14 @@ void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
         m_reconnectDelayMs = 0;
         m_loading = false;
         m_error.clear();
-        m_page->update(body.pagePatch, true);
+        try {
+            m_page->update(body.pagePatch, true);
+        } catch (const std::exception &e) {
+            // What merged stays; the rest of the answer is shown instead of a page that never
+            // leaves its loading state.
+            m_error = QString::fromUtf8(e.what());
+            VORN_DEBUG(QStringLiteral("Error applying the page patch: ") + m_error);
+        }
         VORN_DEBUG(QStringLiteral("Send queue: ") + QString::number(m_sendQueue.size()));
         const QList<Message> queue = std::move(m_sendQueue);
         m_sendQueue.clear();

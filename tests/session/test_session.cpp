@@ -185,6 +185,19 @@ private slots:
         QCOMPARE(backend.error(), QStringLiteral("bad page"));
     }
 
+    void brokenPagePatchStillEndsLoading()
+    {
+        Env env;
+        VornBackend backend(env.options());
+        start(backend, env);
+        backend.triggerControlEventById(1, QStringLiteral("queued"));
+        env.wire.channel->receive(answer(ValueMap{{"a", 1}, {"b", ValueMap{{"_c", "Text"}, {"_i", "x"}}}}));
+        QVERIFY(!backend.isLoading());
+        QVERIFY(backend.error().startsWith(QStringLiteral("_i must be an integer")));
+        QCOMPARE(backend.page()->getInt("a"), 1);
+        QCOMPARE(env.wire.sent.last().body.value("name"), Value("queued"));
+    }
+
     void eventsNeedABooleanTrueSubscription_data()
     {
         QTest::addColumn<Value>("onClick");
