@@ -9,6 +9,7 @@
 // reported its first size and route (after show()). Destroying the VornAppWindow disposes the
 // session (no reconnect afterwards) and closes the window.
 
+#include <QQuickItem>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -19,6 +20,9 @@
 
 class QQuickWindow;
 class QQmlEngine;
+class ControlWidget;
+class LayoutRoot;
+class RenderContext;
 class VornBackend;
 class VornExtension;
 
@@ -67,4 +71,22 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// The root view: fills its parent item and renders the session's page through ControlWidget,
+// re-creating the page view only when the session's page object changes.
+class VornApp : public QQuickItem {
+    Q_OBJECT
+public:
+    VornApp(RenderContext *context, VornBackend *backend, QQuickItem *parent = nullptr);
+    ~VornApp() override;
+    ControlWidget *pageWidget() const { return m_page; }
+
+private:
+    void selectPage();
+
+    RenderContext *m_context;
+    VornBackend *m_backend;
+    LayoutRoot *m_root;
+    ControlWidget *m_page = nullptr;
 };

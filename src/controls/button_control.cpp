@@ -1,0 +1,240 @@
+// The Material button family: elevated ("Button", "AdaptiveButton"), filled, filled tonal,
+// outlined and text buttons. The type name picks the look; the label is text or a control.
+
+#include "controls/control_widget.h"
+#include "controls/core_controls.h"
+#include "controls/ui_props.h"
+#include "layout/box_layouts.h"
+#include "models/diagnostics.h"
+#include "widgets/error_control.h"
+#include "widgets/event_relay.h"
+
+#include <QDesktopServices>
+#include <QFont>
+#include <QUrl>
+
+namespace {
+
+enum class Kind { Elevated, Filled, Tonal, Outlined, Text };
+
+Kind kindFor(const QString &type)
+{
+    if (type == QLatin1String("FilledButton"))
+        return Kind::Filled;
+    if (type == QLatin1String("FilledTonalButton"))
+        return Kind::Tonal;
+    if (type == QLatin1String("OutlinedButton"))
+        return Kind::Outlined;
+    if (type == QLatin1String("TextButton"))
+        return Kind::Text;
+    return Kind::Elevated;
+}
+
+// A style entry may be a plain value or a per-state map; the default state is "" (or
+// "default").
+Value defaultState(const Value &v)
+{
+    if (!v.isMap())
+        return v;
+    const Value d = v[""];
+    return d.isNil() ? v["default"] : d;
+}
+
+class ButtonControl : public ItemControlView<BoxLayout> {
+public:
+    explicit ButtonControl(ControlWidget *widget) : ItemControlView(widget)
+    {
+        m_relay = new EventRelay([this](const QString &name, const QVariant &data) { onInput(name, data); }, m_item);
+        m_button = context()->createVisual(QStringLiteral("MaterialButton"), m_item,
+                                           {{"relay", QVariant::fromValue<QObject *>(m_relay)}});
+        m_item->setBackground(m_button);
+        m_item->setMinSize({64, 40});
+        installMethods();
+    }
+    ~ButtonControl() override
+    {
+        if (m_methodsOwner)
+            m_methodsOwner->removeInvokeMethodListener(m_methods);
+        delete m_label;
+    }
+
+    void build() override
+    {
+        const Control &c = *control();
+        VORN_DEBUG(QStringLiteral("Button build: %1").arg(c.id()));
+        if (m_methodsOwner != control())
+            installMethods(); // rebound to a new node of the same id
+        const ColorScheme &s = theme().scheme;
+        const Kind kind = kindFor(c.type());
+        const bool disabled = c.disabled();
+
+        QColor bg, fg, outline(Qt::transparent);
+        qreal elevation = 0;
+        switch (kind) {
+        case Kind::Elevated:
+            bg = s.surfaceContainerLow;
+            fg = s.primary;
+            elevation = 1;
+            break;
+        case Kind::Filled:
+            bg = s.primary;
+            fg = s.onPrimary;
+            break;
+        case Kind::Tonal:
+            bg = s.secondaryContainer;
+            fg = s.onSecondaryContainer;
+            break;
+        case Kind::Outlined:
+            bg = Qt::transparent;
+            fg = s.primary;
+            outline = s.outline;
+            break;
+        case Kind::Text:
+            bg = Qt::transparent;
+            fg = s.primary;
+            break;
+        }
+        // "color"/"bgcolor"/"elevation" are the fallbacks inside the style; the style wins.
+        if (kind == Kind::Elevated) {
+            fg = ui::color(c.get("color"), &s).value_or(fg);
+            bg = ui::color(c.get("bgcolor"), &s).value_or(bg);
+            elevation = ui::number(c.get("elevation")).value_or(elevation);
+        } else {
+            fg = ui::color(c.get("color"), &s).value_or(fg);
+            bg = ui::color(c.get("bgcolor"), &s).value_or(bg);
+        }
+        Value style = c.internals()["style"];
+        if (style.isNil())
+            style = c.get("style");
+        if (style.isMap()) {
+            fg = ui::color(defaultState(style["color"]), &s).value_or(fg);
+            bg = ui::color(defaultState(style["bgcolor"]), &s).value_or(bg);
+            if (auto e = ui::number(defaultState(style["elevation"])))
+                elevation = *e;
+            const Value side = defaultState(style["side"]);
+            if (side.isMap())
+                outline = ui::color(side["color"], &s).value_or(s.outline);
+        }
+        if (disabled) {
+            QColor dfg = s.onSurface;
+            dfg.setAlphaF(0.38f);
+            QColor dbg = s.onSurface;
+            dbg.setAlphaF(0.12f);
+            fg = dfg;
+            if (kind != Kind::Outlined && kind != Kind::Text)
+                bg = dbg;
+            if (kind == Kind::Outlined)
+                outline = dbg;
+            elevation = 0;
+        }
+
+        m_button->setProperty("containerColor", bg);
+        m_button->setProperty("contentColor", fg);
+        m_button->setProperty("outlineColor", outline);
+        m_button->setProperty("elevation", elevation);
+        m_button->setProperty("shadowColor", s.shadow.isValid() ? s.shadow : QColor(Qt::black));
+        m_button->setProperty("enabled", !disabled);
+        m_button->setProperty("hoverReports", c.get("on_hover").toBool());
+        m_button->setProperty("longPressReports", c.get("on_long_press").toBool());
+        const QMarginsF padding = ui::insets(defaultState(style["padding"]), QMarginsF(8, 0, 8, 0));
+        m_item->setPadding(padding);
+
+        // Label: a text, a control, or (with an icon but no content) the error view.
+        const Value content = c.get("content");
+        const bool hasIcon = !c.get("icon").isNil();
+        if (content.isControl()) {
+            dropLabel();
+            m_item->setChild(buildWidget("content"));
+        } else if (content.isNil() && hasIcon) {
+            reconcile("content", {});
+            dropLabel();
+            m_error = new ErrorControl(context(), QStringLiteral("Error displaying Button"),
+                                       QStringLiteral("\"icon\" must be specified together with \"content\""));
+            m_error->setParent(m_item);
+            m_item->setChild(m_error);
+        } else if (content.isNil() && kind != Kind::Text) {
+            reconcile("content", {});
+            dropLabel();
+            m_item->setChild(nullptr);
+        } else {
+            reconcile("content", {});
+            if (m_error) {
+                delete m_error;
+                m_error = nullptr;
+            }
+            if (!m_label) {
+                m_label = new VisualLeaf;
+                m_label->setParent(m_item);
+                m_label->setVisual(context()->createVisual(QStringLiteral("TextView"), m_label));
+                m_label->visual()->setProperty("wrapMode", 0);
+            }
+            QFont font;
+            if (!theme().fontFamily.isEmpty())
+                font.setFamily(theme().fontFamily);
+            font.setPixelSize(14);
+            font.setWeight(QFont::Medium);
+            QQuickItem *t = m_label->visual();
+            t->setProperty("text", content.isNil() ? QString() : c.getString("content"));
+            t->setProperty("font", font);
+            t->setProperty("color", fg);
+            m_item->setChild(m_label);
+        }
+    }
+
+private:
+    void installMethods()
+    {
+        if (m_methodsOwner)
+            m_methodsOwner->removeInvokeMethodListener(m_methods);
+        m_methodsOwner = control();
+        m_methods = m_methodsOwner->addInvokeMethodListener(
+            [this](const QString &name, const Value &, MethodReply reply) {
+                if (name == QLatin1String("focus")) {
+                    m_button->forceActiveFocus();
+                    reply({}, std::nullopt);
+                } else {
+                    reply({}, QStringLiteral("Unknown Button method: ") + name);
+                }
+            });
+    }
+
+    void dropLabel()
+    {
+        delete m_label;
+        m_label = nullptr;
+        delete m_error;
+        m_error = nullptr;
+    }
+
+    void onInput(const QString &name, const QVariant &data)
+    {
+        const ControlPtr c = control();
+        if (c->disabled())
+            return;
+        if (name == QLatin1String("click")) {
+            const Value url = c->get("url");
+            const QString address = url.isMap() ? url["url"].toString() : url.toString();
+            if (!address.isEmpty())
+                QDesktopServices::openUrl(QUrl(address));
+            c->triggerEvent(QStringLiteral("click"));
+        } else if (name == QLatin1String("hover")) {
+            c->triggerEvent(QStringLiteral("hover"), data.toBool());
+        } else {
+            c->triggerEvent(name);
+        }
+    }
+
+    EventRelay *m_relay = nullptr;
+    QQuickItem *m_button = nullptr;
+    VisualLeaf *m_label = nullptr;
+    ErrorControl *m_error = nullptr;
+    int m_methods = -1;
+    ControlPtr m_methodsOwner;
+};
+
+} // namespace
+
+std::unique_ptr<ControlView> createButtonControl(ControlWidget *widget)
+{
+    return std::make_unique<ButtonControl>(widget);
+}

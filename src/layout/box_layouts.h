@@ -1,0 +1,52 @@
+#pragma once
+
+// Single-child and stacking layouts: the padded, aligned box of Container and the stack.
+
+#include "layout/layout_item.h"
+
+#include <QMarginsF>
+
+// A box around at most one child: padding, an optional alignment of the child (the box then
+// takes all the room offered), and an optional background item that fills the box.
+class BoxLayout : public LayoutItem {
+    Q_OBJECT
+public:
+    explicit BoxLayout(QQuickItem *parent = nullptr);
+    void setPadding(const QMarginsF &padding);
+    void setAlignment(std::optional<Alignment> alignment);
+    void setChild(LayoutItem *child);
+    LayoutItem *child() const { return layoutChildren().value(0); }
+    // The smallest size of the box (a button's minimum); a smaller child is centred in it.
+    void setMinSize(QSizeF size);
+    // Drawn under the child, sized to the box; owned by this item.
+    void setBackground(QQuickItem *background);
+    QQuickItem *background() const { return m_background; }
+
+protected:
+    QSizeF performLayout(const BoxConstraints &constraints) override;
+
+private:
+    QMarginsF m_padding;
+    QSizeF m_minSize;
+    std::optional<Alignment> m_alignment;
+    QQuickItem *m_background = nullptr;
+};
+
+enum class StackFit { Loose, Expand, Passthrough };
+
+// Children painted in order; those with edges in their parent data are placed by the edges,
+// the others by the alignment.
+class StackLayout : public LayoutItem {
+    Q_OBJECT
+public:
+    explicit StackLayout(QQuickItem *parent = nullptr);
+    void setAlignment(Alignment alignment);
+    void setFit(StackFit fit);
+
+protected:
+    QSizeF performLayout(const BoxConstraints &constraints) override;
+
+private:
+    Alignment m_alignment{-1, -1};
+    StackFit m_fit = StackFit::Loose;
+};

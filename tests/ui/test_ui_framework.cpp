@@ -1,0 +1,363 @@
+// The control framework: the factory table, the wrapper (keys, errors, decorations, themes)
+// and reconciliation of child items across patches.
+
+#include "ui_harness.h"
+
+#include "controls/control_widget.h"
+#include "layout/flex_layout.h"
+#include "vorn_core_extension.h"
+#include "widgets/debouncer.h"
+#include "widgets/error_control.h"
+
+#include <QSet>
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An app extension that draws every "Text" as an empty box and knows nothing else.
+class TextOverride : public VornExtension {
+public:
+    struct View : ItemControlView<LayoutItem> {
+        using ItemControlView::ItemControlView;
+        void build() override {}
+    };
+    std::unique_ptr<ControlView> createWidget(const std::optional<ControlKey> &, ControlWidget *w) override
+    {
+        ++asked;
+        return w->control()->type() == QLatin1String("Text") ? std::make_unique<View>(w) : nullptr;
+    }
+    std::unique_ptr<VornService> createService(const ControlPtr &) override { return nullptr; }
+    int asked = 0;
+};
+
+QList<qint64> childIds(ControlWidget *w)
+{
+    QList<qint64> ids;
+    for (LayoutItem *item : w->contentItem()->layoutChildren())
+        ids.append(static_cast<ControlWidget *>(item)->control()->id());
+    return ids;
+}
+
+} // namespace
+
+class TestUiFramework : public QObject {
+    Q_OBJECT
+private slots:
+    void factoryTable()
+    {
+        const auto &types = VornCoreExtension::controlTypes();
+        QCOMPARE(types.size(), 122);
+        QSet<QString> names, impls;
+        for (const auto &t : types) {
+            names.insert(t.name);
+            impls.insert(t.implementation);
+        }
+        QCOMPARE(names.size(), 122);
+        QCOMPARE(impls.size(), 106);
+        QCOMPARE(types.first().name, QLatin1String("AdaptiveAlertDialog"));
+        QCOMPARE(types.last().name, QLatin1String("WindowDragArea"));
+        auto implOf = [&](QLatin1StringView n) {
+            for (const auto &t : types)
+                if (t.name == n)
+                    return QString(t.implementation);
+            return QString();
+        };
+        QCOMPARE(implOf("FilledTonalButton"_L1), implOf("Button"_L1));
+        QCOMPARE(implOf("Button"_L1), QStringLiteral("AdaptiveButtonControl"));
+        QCOMPARE(implOf("VornApp"_L1), QStringLiteral("VornAppControl"));
+        QCOMPARE(implOf("Slider"_L1), QStringLiteral("AdaptiveSliderControl"));
+        QCOMPARE(VornCoreExtension::serviceTypes().size(), 21);
+    }
+
+    void unknownTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("not in the table") << "Foo";
+        QTest::newRow("case matters") << "text";
+        QTest::newRow("listed, not built yet") << "Slider";
+    }
+    void unknownTypes()
+    {
+        QFETCH(QString, type);
+        UiHarness h;
+        ControlWidget *w = h.render(ctl(type.toUtf8().constData(), 5));
+        QCOMPARE(w->errorText(), QStringLiteral("Unknown control: ") + type);
+        QVERIFY(qobject_cast<ErrorControl *>(w->contentItem()));
+    }
+
+    void appExtensionsComeFirst()
+    {
+        UiHarness h;
+        auto ext = std::make_shared<TextOverride>();
+        h.context->extensions.prepend(ext);
+        ControlWidget *w = h.render(ctl("Column", 1, {{"controls", ValueList{ctl("Text", 2, {{"value", "a"}})}}}));
+        QVERIFY(w->errorText().isEmpty());
+        QCOMPARE(ext->asked, 2); // asked for both; answered only for the text
+        ControlWidget *text = h.find(2);
+        QVERIFY(dynamic_cast<TextOverride::View *>(text->view()));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<Value>("key");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("globalKey");
+        QTest::newRow("plain text") << Value("k1") << "" << "";
+        QTest::newRow("value map") << Value(ValueMap{{"_type", "value"}, {"value", 7}}) << "" << "";
+        QTest::newRow("scroll map") << Value(ValueMap{{"_type", "scroll"}, {"value", "list1"}}) << "" << "list1";
+        QTest::newRow("unknown kind") << Value(ValueMap{{"_type", "page"}, {"value", 1}}) << "Unknown key type: page"
+                                      << "";
+    }
+    void keys()
+    {
+        QFETCH(Value, key);
+        QFETCH(QString, error);
+        QFETCH(QString, globalKey);
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Text", 3, {{"value", "x"}, {"key", key}}));
+        QCOMPARE(w->errorText(), error);
+        if (!globalKey.isEmpty())
+            QCOMPARE(h.context->globalKeys.value(globalKey).data(), w);
+        else
+            QVERIFY(h.context->globalKeys.isEmpty());
+    }
+
+    // Opacity and tooltip sit on the sized content; the margin lies outside both.
+    void decorationOrder()
+    {
+        UiHarness h;
+        h.render(ctl("Row", 1,
+                     {{"_internals", ValueMap{{"host_expanded", true}}},
+                      {"controls", ValueList{ctl("Container", 2,
+                                                 {{"opacity", 0.5},
+                                                  {"width", 100},
+                                                  {"height", 40},
+                                                  {"tooltip", "tip"},
+                                                  {"margin", 10},
+                                                  {"rotate", 0.0},
+                                                  {"bgcolor", "red"}})}}}));
+        ControlWidget *w = h.find(2);
+        LayoutItem *content = w->contentItem();
+        QCOMPARE(content->opacity(), 0.5);
+        QCOMPARE(w->size(), QSizeF(120, 60));
+        QCOMPARE(content->position(), QPointF(10, 10));
+        QCOMPARE(content->size(), QSizeF(100, 40));
+        QQuickItem *tooltip = nullptr;
+        for (QQuickItem *kid : w->childItems())
+            if (kid != content && kid->property("delay").isValid())
+                tooltip = kid;
+        QVERIFY(tooltip);
+        QCOMPARE(QRectF(tooltip->position(), tooltip->size()), QRectF(10, 10, 100, 40));
+        QCOMPARE(tooltip->property("delay").toInt(), 800);
+    }
+
+    void positioned_data()
+    {
+        QTest::addColumn<QByteArray>("parentType");
+        QTest::addColumn<bool>("hosts");
+        QTest::newRow("inside a column") << QByteArray("Column") << false;
+        QTest::newRow("inside a stack") << QByteArray("Stack") << true;
+    }
+    void positioned()
+    {
+        QFETCH(QByteArray, parentType);
+        QFETCH(bool, hosts);
+        UiHarness h;
+        h.render(ctl(parentType.constData(), 1,
+                     {{"_internals", ValueMap{{"host_positioned", hosts}}},
+                      {"controls", ValueList{ctl("Container", 2, {{"left", 10}, {"width", 20}, {"height", 20}})}}}));
+        ControlWidget *w = h.find(2);
+        if (hosts) {
+            QVERIFY(w->errorText().isEmpty());
+            QCOMPARE(w->position().x(), 10.0);
+        } else {
+            QCOMPARE(w->errorText(),
+                     QStringLiteral("Error displaying Container\nControl can be positioned absolutely with \"left\", "
+                                    "\"top\", \"right\" and \"bottom\" properties inside Stack control only and "
+                                    "page.overlay."));
+        }
+    }
+
+    void expansion_data()
+    {
+        QTest::addColumn<bool>("hostExpanded");
+        QTest::addColumn<Value>("expand");
+        QTest::addColumn<bool>("loose");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("expand under a host") << true << Value(true) << false << 340.0;
+        QTest::newRow("factor 2 under a host") << true << Value(2) << false << 340.0;
+        QTest::newRow("loose keeps natural width") << true << Value(true) << true << 50.0;
+        QTest::newRow("no host: no effect") << false << Value(true) << false << 50.0;
+        QTest::newRow("false: no flex") << true << Value(false) << false << 50.0;
+    }
+    void expansion()
+    {
+        QFETCH(bool, hostExpanded);
+        QFETCH(Value, expand);
+        QFETCH(bool, loose);
+        QFETCH(qreal, width);
+        UiHarness h(QSize(400, 100));
+        h.render(ctl("Row", 1,
+                     {{"_internals", ValueMap{{"host_expanded", hostExpanded}}},
+                      {"controls", ValueList{ctl("Container", 2, {{"width", 50}, {"height", 10}}),
+                                             ctl("Container", 3,
+                                                 {{"expand", expand},
+                                                  {"expand_loose", loose},
+                                                  {"content", ctl("Container", 4, {{"width", 50}, {"height", 10}})}})}}}));
+        QCOMPARE(h.find(3)->width(), width);
+    }
+
+    // A patch keeps the items of the children that stay and re-runs only what it touched.
+    void reconciliation()
+    {
+        UiHarness h;
+        ControlWidget *col = h.render(ctl("Column", 1,
+                                          {{"controls", ValueList{ctl("Text", 10, {{"value", "a"}}),
+                                                                  ctl("Text", 11, {{"value", "b"}}),
+                                                                  ctl("Text", 12, {{"value", "c"}})}}}));
+        ControlWidget *a = h.find(10), *b = h.find(11), *c = h.find(12);
+        QCOMPARE(childIds(col), (QList<qint64>{10, 11, 12}));
+
+        // One property of one child: only that child builds.
+        quint64 before = ControlWidget::buildCount();
+        h.host.controls().get(11)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "B"}}, &h.host);
+        QCOMPARE(ControlWidget::buildCount() - before, quint64(1));
+        QCOMPARE(h.find(11), b);
+        QCOMPARE(b->contentItem()->property("visual").isValid(), false);
+
+        // Move the first child to the end: same items, new order, children not rebuilt.
+        const Value index = ValueList{0, ValueMap{{"controls", ValueList{1}}}};
+        before = ControlWidget::buildCount();
+        h.control->applyPatch(ValueList{index, ValueList{3, 1, 0, 1, 2}}, &h.host);
+        QCOMPARE(childIds(col), (QList<qint64>{11, 12, 10}));
+        QCOMPARE(ControlWidget::buildCount() - before, quint64(1)); // the column only
+        QCOMPARE(h.find(10), a);
+        h.settle();
+        QVERIFY(a->y() > c->y() && c->y() > b->y());
+
+        // Insert and remove: only the new child is created, the removed one goes away.
+        h.control->applyPatch(ValueList{index, ValueList{1, 1, 1, ctl("Text", 13, {{"value", "d"}})},
+                                        ValueList{2, 1, 0}},
+                              &h.host);
+        QCOMPARE(childIds(col), (QList<qint64>{13, 12, 10}));
+        QCOMPARE(h.find(12), c);
+        QCOMPARE(h.find(10), a);
+        QVERIFY(!b->parentItem());
+    }
+
+    // A control that cannot be built shows the error view; its siblings are unharmed.
+    void catchAll()
+    {
+        UiHarness h;
+        ControlWidget *row = h.render(ctl("Row", 1,
+                                          {{"controls", ValueList{ctl("Column", 2, {{"controls", ValueList{1, 2}}}),
+                                                                  ctl("Text", 3, {{"value", "ok"}})}}}));
+        QVERIFY(row->errorText().isEmpty());
+        QVERIFY(!h.find(2)->errorText().isEmpty());
+        QVERIFY(qobject_cast<ErrorControl *>(h.find(2)->contentItem()));
+        QVERIFY(h.find(3)->errorText().isEmpty());
+        // Mending the property brings the real view back.
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "controls", ValueList{}}}, &h.host);
+        QVERIFY(h.find(2)->errorText().isEmpty());
+        QVERIFY(qobject_cast<FlexLayout *>(h.find(2)->contentItem()));
+    }
+
+    void perControlTheme_data()
+    {
+        QTest::addColumn<Value>("mode");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark mode") << Value("dark") << true;
+        QTest::newRow("light mode") << Value("light") << false;
+        QTest::newRow("no mode: surrounding") << Value() << false;
+    }
+    void perControlTheme()
+    {
+        QFETCH(Value, mode);
+        QFETCH(bool, dark);
+        UiHarness h;
+        h.render(ctl("Container", 1,
+                     {{"theme_mode", mode},
+                      {"theme", ValueMap{{"color_scheme", ValueMap{{"primary", "#123456"}}}}},
+                      {"content", ctl("Text", 2, {{"value", "t"}})}}));
+        ControlWidget *text = h.find(2);
+        QCOMPARE(text->theme().brightness == Brightness::Dark, dark);
+        const ColorScheme &baseline = ColorScheme::baseline(dark ? Brightness::Dark : Brightness::Light);
+        QCOMPARE(text->contentItem()->childItems().first()->property("color").value<QColor>(),
+                 baseline.resolve(&ColorScheme::onSurface));
+        if (!dark)
+            QCOMPARE(text->theme().scheme.primary, QColor("#123456"));
+    }
+
+    void containerEvents_data()
+    {
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("enabled") << false;
+        QTest::newRow("disabled") << true;
+    }
+    void containerEvents()
+    {
+        QFETCH(bool, disabled);
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"disabled", disabled},
+                      {"controls", ValueList{ctl("Container", 2,
+                                                 {{"width", 100},
+                                                  {"height", 50},
+                                                  {"on_click", true},
+                                                  {"bgcolor", "blue"},
+                                                  {"content", ctl("Text", 3, {{"value", "hit"}})}})}}}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(h.host.events.size(), disabled ? 0 : 1);
+        if (!disabled) {
+            QCOMPARE(h.host.events[0].id, 2);
+            QCOMPARE(h.host.events[0].name, QStringLiteral("click"));
+        }
+    }
+
+    void buttonClickAndMethods()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("FilledButton", 2, {{"content", "Press"}, {"on_click", true}})}}}));
+        ControlWidget *button = h.find(2);
+        QVERIFY(button->width() >= 64 && button->height() >= 40);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(button).center().toPoint());
+        QCOMPARE(h.host.events.size(), 1);
+        QCOMPARE(h.host.events[0].name, QStringLiteral("click"));
+
+        std::optional<QString> error;
+        bool replied = false;
+        h.host.controls().get(2)->invokeMethod("blink", {}, [&](Value, std::optional<QString> e) {
+            replied = true;
+            error = e;
+        });
+        QVERIFY(replied);
+        QCOMPARE(error.value_or(QString()), QStringLiteral("Unknown Button method: blink"));
+        // With an icon but no content the label place shows the error view.
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "content", Value()},
+                                                       ValueList{0, 0, "icon", 0xe87d}},
+                                             &h.host);
+        const auto errors = button->findChildren<ErrorControl *>();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying Button"));
+    }
+
+    void debouncerRunsTheLastActionOnce()
+    {
+        Debouncer debouncer(100);
+        QList<int> ran;
+        for (int i = 0; i < 10; ++i)
+            debouncer.run([&ran, i] { ran.append(i); });
+        QVERIFY(debouncer.isPending());
+        QTRY_COMPARE(ran, QList<int>{9});
+        debouncer.run([&ran] { ran.append(-1); });
+        debouncer.dispose();
+        QTest::qWait(150);
+        QCOMPARE(ran, QList<int>{9});
+    }
+};
+
+QTEST_MAIN(TestUiFramework)
+#include "test_ui_framework.moc"

@@ -1,0 +1,108 @@
+#pragma once
+
+// Renders a control tree built from maps into an offscreen window, without a session. Events
+// that the views send are recorded (only those whose "on_<name>" is true, as a session would).
+
+#include "controls/control_widget.h"
+#include "layout/layout_item.h"
+#include "models/control.h"
+#include "models/weak_value_map.h"
+#include "vorn_service.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <QTest>
+
+struct RecordedEvent {
+    qint64 id;
+    QString name;
+    Value data;
+};
+
+class RecordingHost : public ControlHost {
+public:
+    QList<RecordedEvent> events;
+    void triggerControlEvent(Control &control, const QString &name, const Value &data) override
+    {
+        if (control.get(QByteArray("on_") + name.toUtf8()) == Value(true))
+            events.append({control.id(), name, data});
+    }
+    void triggerControlEventById(qint64 id, const QString &name, const Value &data) override
+    {
+        events.append({id, name, data});
+    }
+};
+
+// A map with "_c" and "_i" plus properties, for building trees.
+inline ValueMap ctl(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props = {})
+{
+    ValueMap m{{"_c", type}, {"_i", id}};
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
+class UiHarness {
+public:
+    explicit UiHarness(QSize size = QSize(400, 300))
+    {
+        window.resize(size);
+        window.setColor(Qt::white);
+        context = new RenderContext(&engine);
+        context->host = &host;
+        root = new LayoutRoot(window.contentItem());
+    }
+    ~UiHarness()
+    {
+        delete widget;
+        delete root;
+        delete context;
+    }
+
+    ControlWidget *render(const ValueMap &map)
+    {
+        control = Control::fromMap(map, &host);
+        delete widget;
+        widget = new ControlWidget(control, context);
+        root->setChild(widget);
+        settle();
+        return widget;
+    }
+
+    // Runs pending layouts (and a frame when the window is shown).
+    void settle()
+    {
+        window.contentItem()->setSize(window.size());
+        if (!window.isVisible()) {
+            window.show();
+            QVERIFY2(QTest::qWaitForWindowExposed(&window), "window not exposed");
+        }
+        QQuickTest::qWaitForPolish(&window);
+        QCoreApplication::processEvents();
+        QQuickTest::qWaitForPolish(&window);
+    }
+
+    // The widgets of the given control ids, searched below the root widget.
+    ControlWidget *find(qint64 id) const
+    {
+        if (widget && widget->control()->id() == id)
+            return widget;
+        const auto all = widget->findChildren<ControlWidget *>();
+        for (ControlWidget *w : all) {
+            if (w->control()->id() == id && w->parentItem())
+                return w;
+        }
+        return nullptr;
+    }
+
+    QRectF sceneRect(QQuickItem *item) const { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    RecordingHost host;
+    RenderContext *context = nullptr;
+    LayoutRoot *root = nullptr;
+    ControlWidget *widget = nullptr;
+    ControlPtr control;
+};
