@@ -413,9 +413,11 @@ void VornBackend::onRouteUpdated(const QString &route)
     if (m_route.isEmpty() && m_loading && !m_connectPending && !m_channel) {
         // The app's first route: connect once the first size is known.
         QPointer<VornBackend> self(this);
-        auto start = [self, route] {
+        auto start = [self] {
             if (!self || self->m_disposed)
                 return;
+            // The latest route: another one may have come while waiting for the first size.
+            const QString route = self->m_route;
             VORN_DEBUG(QStringLiteral("Registering web client with route: ") + route);
             self->m_page->update(ValueMap{{"route", route}, {"platform", buildTargetPlatform()}}, false);
             self->connectToBackend();
