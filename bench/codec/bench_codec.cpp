@@ -147,8 +147,10 @@ size_t g_sink = 0; // keeps results observable so nothing is optimised away
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // An argument limits the run to the inputs whose name contains it.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     std::vector<Input> inputs;
     {
         const Value page = registrationAnswer(10000);
@@ -161,6 +163,8 @@ int main()
 
     double oursDecodeTotal = 0, refDecodeTotal = 0, oursEncodeTotal = 0, refEncodeTotal = 0;
     for (Input &in : inputs) {
+        if (!only.isEmpty() && !QByteArray(in.name).contains(only))
+            continue;
         const bool stream = in.value.isNil();
         std::printf("BENCH codec_%s_bytes %lld bytes\n", in.name, static_cast<long long>(in.bytes.size()));
 

@@ -440,10 +440,17 @@ void ValueMap::insert(const Value &key, Value value)
         *existing = std::move(value);
         return;
     }
-    append(key, std::move(value));
+    append(Value(key), std::move(value));
 }
 
-void ValueMap::append(Value key, Value value)
+void ValueMap::append(const Value &key, const Value &value)
+{
+    if (m_index)
+        m_index->positions.insert(key, m_entries.size());
+    m_entries.emplace_back(key, value);
+}
+
+void ValueMap::append(Value &&key, Value &&value)
 {
     if (m_index)
         m_index->positions.insert(key, m_entries.size());

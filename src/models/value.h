@@ -213,7 +213,9 @@ public:
     // Replaces the value of an existing key in place (its position stays) or appends.
     void insert(const Value &key, Value value);
     // Appends without looking for the key first; for builders that know keys are new.
-    void append(Value key, Value value);
+    // The rvalue form moves both straight into place (the decoder's hot path).
+    void append(const Value &key, const Value &value);
+    void append(Value &&key, Value &&value);
     // The stored value for the key, appended as nil when absent.
     Value &operator[](const Value &key);
 

@@ -30,6 +30,32 @@ public:
 
     void value(const Value &v)
     {
+        if (v.isList() || v.isMap())
+            container(v);
+        else
+            scalar(v);
+    }
+
+    // Lists and maps write their scalar items in the loop and recurse only for containers.
+    Q_NEVER_INLINE void container(const Value &v)
+    {
+        if (v.isList()) {
+            const ValueList &list = v.list();
+            header(list.size(), 0x90, 15, 0, 0xdc, 0xdd);
+            for (const Value &item : list)
+                value(item);
+        } else {
+            const ValueMap &map = v.map();
+            header(map.size(), 0x80, 15, 0, 0xde, 0xdf);
+            for (const auto &[key, item] : map) {
+                value(key);
+                value(item);
+            }
+        }
+    }
+
+    void scalar(const Value &v)
+    {
         switch (v.type()) {
         case Value::Type::Nil: byte(0xc0); break;
         case Value::Type::Bool: byte(v.toBool() ? 0xc3 : 0xc2); break;
@@ -53,22 +79,6 @@ public:
             const QByteArray b = v.bytes();
             header(b.size(), 0, -1, 0xc4, 0xc5, 0xc6);
             raw(b.constData(), b.size());
-            break;
-        }
-        case Value::Type::List: {
-            const ValueList &list = v.list();
-            header(list.size(), 0x90, 15, 0, 0xdc, 0xdd);
-            for (const Value &item : list)
-                value(item);
-            break;
-        }
-        case Value::Type::Map: {
-            const ValueMap &map = v.map();
-            header(map.size(), 0x80, 15, 0, 0xde, 0xdf);
-            for (const auto &[key, item] : map) {
-                value(key);
-                value(item);
-            }
             break;
         }
         default: {
@@ -140,10 +150,26 @@ private:
 
     void raw(const char *data, qsizetype n)
     {
-        if (n == 0)
-            return;
         ensure(n);
-        std::memcpy(m_cur, data, size_t(n));
+        // Keys and short texts dominate; copy them without a library call.
+        if (n >= 8 && n <= 16) {
+            quint64 a, b;
+            std::memcpy(&a, data, 8);
+            std::memcpy(&b, data + n - 8, 8);
+            std::memcpy(m_cur, &a, 8);
+            std::memcpy(m_cur + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            quint32 a, b;
+            std::memcpy(&a, data, 4);
+            std::memcpy(&b, data + n - 4, 4);
+            std::memcpy(m_cur, &a, 4);
+            std::memcpy(m_cur + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (qsizetype i = 0; i < n; ++i)
+                m_cur[i] = data[i];
+        } else {
+            std::memcpy(m_cur, data, size_t(n));
+        }
         m_cur += n;
     }
 
