@@ -60,8 +60,10 @@ std::optional<double> readDecimalDouble(QStringView text)
     }
     if (i != text.size())
         return std::nullopt;
-    const QByteArray ascii = text.toLatin1();
-    return std::strtod(ascii.constData(), nullptr);
+    // Qt's conversion ignores the process locale (strtod would not); the shape is already
+    // checked, so an out-of-range result (infinity, or zero) stands as it is.
+    bool inRange = false;
+    return text.toDouble(&inRange);
 }
 
 std::optional<qint64> readDecimalInt(QStringView text)

@@ -27,14 +27,16 @@ std::optional<Duration> parseDuration(const Value &value, std::optional<Duration
         return def;
     if (value.isDuration())
         return value.duration();
+    // Sums and products wrap around in 64 bits like the wire's integers instead of overflowing.
+    auto times = [](qint64 n, qint64 factor) { return quint64(n) * quint64(factor); };
     if (value.isNumber())
-        return Duration{parseInt(value, qint64(0)) * unitMicroseconds(unit)};
+        return Duration{qint64(times(parseInt(value, qint64(0)), unitMicroseconds(unit)))};
     if (value.isMap()) {
         const ValueMap &m = value.map();
-        auto part = [&](const char *key) { return parseInt(m.value(key), qint64(0)); };
-        return Duration{part("microseconds") + 1000 * part("milliseconds") + 1000000 * part("seconds")
-                        + 60000000LL * part("minutes") + 3600000000LL * part("hours")
-                        + 86400000000LL * part("days")};
+        auto part = [&](const char *key, qint64 factor) { return times(parseInt(m.value(key), qint64(0)), factor); };
+        return Duration{qint64(part("microseconds", 1) + part("milliseconds", 1000) + part("seconds", 1000000)
+                               + part("minutes", 60000000LL) + part("hours", 3600000000LL)
+                               + part("days", 86400000000LL))};
     }
     throw TypeError(QStringLiteral("A duration must be a number or a map, got %1: %2")
                         .arg(value.typeName(), value.toText()));
