@@ -1,0 +1,108 @@
+// Pixels through the page's "take_screenshot": what the backend's screenshot tests will see.
+// Runs under a real X server (xvfb-run), where the renderer draws everything.
+
+#include "ui_harness.h"
+
+#include <QImage>
+
+namespace {
+
+const QColor kRed(0xf4, 0x43, 0x36);
+const QColor kBlue(0x21, 0x96, 0xf3);
+const QColor kGreen(0x4c, 0xaf, 0x50);
+
+ValueMap page(const ValueList &controls, std::initializer_list<ValueMap::Entry> viewProps = {})
+{
+    ValueMap view = ctl("View", 2, viewProps);
+    view.insert("controls", controls);
+    return ctl("Page", 1, {{"enable_screenshots", true}, {"views", ValueList{view}}});
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+}
+
+} // namespace
+
+class TestUiPixels : public QObject {
+    Q_OBJECT
+
+    QImage screenshot(UiHarness &h)
+    {
+        h.settle();
+        std::optional<Value> result;
+        std::optional<QString> error;
+        h.control->invokeMethod("take_screenshot", ValueMap{{"pixel_ratio", 1}},
+                                [&](Value v, std::optional<QString> e) {
+                                    result = v;
+                                    error = e;
+                                });
+        [&] { QTRY_VERIFY(result.has_value()); }();
+        if (!result || error || !result->isBytes())
+            return {};
+        return QImage::fromData(result->bytes(), "PNG");
+    }
+
+    QColor background() const { return ColorScheme::baselineLight().resolve(&ColorScheme::surface); }
+
+private slots:
+    void containerAtBodyCornerThenPatched()
+    {
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Container", 3, {{"width", 100}, {"height", 60}, {"bgcolor", "red"}})}));
+        QImage shot = screenshot(h);
+        QCOMPARE(shot.size(), QSize(300, 200));
+        // The body is padded by 10: the box spans x 10..110, y 10..70.
+        QVERIFY(near(shot.pixelColor(11, 11), kRed));
+        QVERIFY(near(shot.pixelColor(108, 68), kRed));
+        QVERIFY(near(shot.pixelColor(5, 5), background()));
+        QVERIFY(near(shot.pixelColor(112, 40), background()));
+        QVERIFY(near(shot.pixelColor(50, 72), background()));
+
+        h.host.controls().get(3)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "bgcolor", "blue"}}, &h.host);
+        shot = screenshot(h);
+        QVERIFY(near(shot.pixelColor(60, 40), kBlue));
+    }
+
+    void columnWithDefaultSpacing()
+    {
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Column", 3,
+                                    {{"controls", ValueList{ctl("Container", 4, {{"width", 80}, {"height", 40}, {"bgcolor", "red"}}),
+                                                            ctl("Container", 5, {{"width", 80}, {"height", 40}, {"bgcolor", "blue"}})}}})}));
+        const QImage shot = screenshot(h);
+        QVERIFY(near(shot.pixelColor(40, 48), kRed));  // first: y 10..50
+        QVERIFY(near(shot.pixelColor(40, 55), background())); // the 10-pixel gap
+        QVERIFY(near(shot.pixelColor(40, 62), kBlue)); // second: y 60..100
+        QVERIFY(near(shot.pixelColor(40, 102), background()));
+    }
+
+    void rowWithExpandedChild()
+    {
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Row", 3,
+                                    {{"_internals", ValueMap{{"host_expanded", true}}},
+                                     {"controls", ValueList{ctl("Container", 4, {{"width", 50}, {"height", 40}, {"bgcolor", "red"}}),
+                                                            ctl("Container", 5, {{"expand", true}, {"height", 40}, {"bgcolor", "green"}})}}})}));
+        const QImage shot = screenshot(h);
+        // 300 wide, padding 10: red 10..60, gap, green 70..290.
+        QVERIFY(near(shot.pixelColor(30, 30), kRed));
+        QVERIFY(near(shot.pixelColor(65, 30), background()));
+        QVERIFY(near(shot.pixelColor(72, 30), kGreen));
+        QVERIFY(near(shot.pixelColor(288, 30), kGreen));
+        QVERIFY(near(shot.pixelColor(295, 30), background()));
+    }
+
+    void screenshotsNeedTheSwitch()
+    {
+        UiHarness h(QSize(200, 100));
+        ValueMap p = page(ValueList{});
+        p.insert("enable_screenshots", false);
+        h.render(p);
+        QVERIFY(screenshot(h).isNull());
+    }
+};
+
+QTEST_MAIN(TestUiPixels)
+#include "test_ui_pixels.moc"
