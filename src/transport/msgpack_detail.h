@@ -23,7 +23,8 @@ namespace msgpack_detail {
 Value decodePrevalidated(const QByteArray &bytes, qsizetype &offset);
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-inline bool isValidUtf8(const uchar *s, qsizetype n)
+// One byte at a time past runs of ASCII; quick for the short texts that make up most messages.
+inline bool isValidUtf8Scalar(const uchar *s, qsizetype n)
 {
     const uchar *const e = s + n;
     while (s < e) {
@@ -65,6 +66,14 @@ inline bool isValidUtf8(const uchar *s, qsizetype n)
         }
     }
     return true;
+}
+
+// The same check, 32 bytes at a time where the processor allows it.
+bool isValidUtf8Wide(const uchar *s, qsizetype n);
+
+inline bool isValidUtf8(const uchar *s, qsizetype n)
+{
+    return n < 64 ? isValidUtf8Scalar(s, n) : isValidUtf8Wide(s, n);
 }
 
 } // namespace msgpack_detail

@@ -1,6 +1,7 @@
 #include "models/control.h"
 #include "models/diagnostics.h"
 #include "transport/msgpack_codec.h"
+#include "transport/msgpack_detail.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -102,6 +103,7 @@ private slots:
     void failedDecodeLeavesInputIntact();
     void offsetAdvancesPastOneValue();
     void randomValuesRoundTrip();
+    void wideUtf8CheckAgreesWithScalar();
 };
 
 void TestMsgpackCodec::writerForms_data()
@@ -503,6 +505,41 @@ void TestMsgpackCodec::randomValuesRoundTrip()
                                  .arg(v.toText(), back.toText())));
         QCOMPARE(encodeMsgpack(back), bytes);
     }
+}
+
+void TestMsgpackCodec::wideUtf8CheckAgreesWithScalar()
+{
+    using namespace msgpack_detail;
+    // Pieces that make well-formed and malformed text; joined at random, they put every kind of
+    // fault at every position of a 32-byte block, across block edges and at the very end.
+    static const char *const pieces[] = {
+        "a", "0123456789abcdef", "\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x99\x82", "\xf4\x8f\xbf\xbf",
+        "\xef\xbf\xbf", "\xed\x9f\xbf",
+        // faults
+        "\x80", "\xc3", "\xe2\x80", "\xf0\x9f\x99", "\xc0\xaf", "\xc1\x81", "\xe0\x80\x80",
+        "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff",
+        "\xc3\xa9\xa9"};
+    constexpr int kGood = 8, kAll = int(sizeof pieces / sizeof *pieces);
+    QRandomGenerator rng(99);
+    int bad = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        const int n = 1 + int(rng.bounded(40));
+        const bool withFault = rng.bounded(2);
+        const int faultAt = int(rng.bounded(n));
+        for (int i = 0; i < n; ++i)
+            text += pieces[withFault && i == faultAt ? kGood + int(rng.bounded(kAll - kGood))
+                                                     : int(rng.bounded(kGood))];
+        const auto *data = reinterpret_cast<const uchar *>(text.constData());
+        const bool expected = isValidUtf8Scalar(data, text.size());
+        bad += !expected;
+        if (isValidUtf8Wide(data, text.size()) != expected)
+            QFAIL(qPrintable("disagree on " + text.toHex(' ')));
+    }
+    QVERIFY(bad > 5000); // the faults were really exercised
+    // Valid text must stay valid when checked against QString's own decoder too.
+    const QByteArray sample = QString::fromUtf8("Grüße — 🙂 日本語 ").repeated(50).toUtf8();
+    QVERIFY(isValidUtf8Wide(reinterpret_cast<const uchar *>(sample.constData()), sample.size()));
 }
 
 QTEST_GUILESS_MAIN(TestMsgpackCodec)

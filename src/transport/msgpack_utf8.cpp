@@ -1,0 +1,133 @@
+#include "msgpack_detail.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VORN_UTF8_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace msgpack_detail {
+
+#ifdef VORN_UTF8_AVX2
+namespace {
+
+// Every fault of a byte pair shows as a bit that is set in all three lookups: by the high and
+// the low nibble of the first byte and the high nibble of the second. The only pairs that
+// flag two continuations legitimately are those inside a three- or four-byte sequence, which
+// the second check (bytes two and three back) cancels.
+constexpr char kTooShort = 1 << 0;    // lead not followed by a continuation
+constexpr char kTooLong = 1 << 1;     // continuation after ASCII
+constexpr char kOverlong3 = 1 << 2;   // E0 80..9F
+constexpr char kTooLarge = 1 << 3;    // above U+10FFFF
+constexpr char kSurrogate = 1 << 4;   // ED A0..BF
+constexpr char kOverlong2 = 1 << 5;   // C0, C1
+constexpr char kTooLarge1000 = 1 << 6;
+constexpr char kOverlong4 = 1 << 6;   // F0 80..8F
+constexpr char kTwoConts = char(1 << 7);
+constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
+
+#define VORN_TWICE(...) __VA_ARGS__, __VA_ARGS__
+
+__attribute__((target("avx2"))) inline __m256i highNibbles(__m256i v)
+{
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0f));
+}
+
+struct Avx2State {
+    __m256i error;
+    __m256i prevInput;
+    __m256i prevIncomplete;
+};
+
+__attribute__((target("avx2"))) inline void checkBlock(Avx2State &st, __m256i input)
+{
+    if (_mm256_movemask_epi8(input) == 0) {
+        // All ASCII: only a sequence left open by the previous block can be wrong.
+        st.error = _mm256_or_si256(st.error, st.prevIncomplete);
+        st.prevIncomplete = _mm256_setzero_si256();
+        st.prevInput = input;
+        return;
+    }
+    const __m256i byte1HighTable = _mm256_setr_epi8(VORN_TWICE(
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+        kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+        kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
+    const __m256i byte1LowTable = _mm256_setr_epi8(VORN_TWICE(
+        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+        kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000));
+    const __m256i byte2HighTable = _mm256_setr_epi8(VORN_TWICE(
+        kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort,
+        kTooShort, kTooShort));
+
+    // The bytes one, two and three places back, across the block boundary.
+    const __m256i joined = _mm256_permute2x128_si256(st.prevInput, input, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(input, joined, 15);
+    const __m256i prev2 = _mm256_alignr_epi8(input, joined, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(input, joined, 13);
+
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(byte1HighTable, highNibbles(prev1)),
+                         _mm256_shuffle_epi8(byte1LowTable,
+                                             _mm256_and_si256(prev1, _mm256_set1_epi8(0x0f)))),
+        _mm256_shuffle_epi8(byte2HighTable, highNibbles(input)));
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xe0 - 1)));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xf0 - 1)));
+    const __m256i must23 = _mm256_and_si256(
+        _mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
+        _mm256_set1_epi8(char(0x80)));
+    st.error = _mm256_or_si256(st.error, _mm256_xor_si256(must23, special));
+
+    // A lead byte among the last three that its sequence cannot fit after.
+    const __m256i maxTail = _mm256_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, char(0xf0 - 1), char(0xe0 - 1), char(0xc0 - 1));
+    st.prevIncomplete = _mm256_subs_epu8(input, maxTail);
+    st.prevInput = input;
+}
+
+__attribute__((target("avx2"))) bool validateAvx2(const uchar *s, qsizetype n)
+{
+    Avx2State st;
+    st.error = st.prevInput = st.prevIncomplete = _mm256_setzero_si256();
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32)
+        checkBlock(st, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i)));
+    if (i < n) {
+        // The tail padded with ASCII zeros: a sequence cut by the end reads as too short.
+        alignas(32) uchar tail[32] = {};
+        std::memcpy(tail, s + i, size_t(n - i));
+        checkBlock(st, _mm256_load_si256(reinterpret_cast<const __m256i *>(tail)));
+    }
+    st.error = _mm256_or_si256(st.error, st.prevIncomplete);
+    return _mm256_testz_si256(st.error, st.error);
+}
+
+#undef VORN_TWICE
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+} // namespace
+#endif
+
+bool isValidUtf8Wide(const uchar *s, qsizetype n)
+{
+#ifdef VORN_UTF8_AVX2
+    if (haveAvx2())
+        return validateAvx2(s, n);
+#endif
+    return isValidUtf8Scalar(s, n);
+}
+
+} // namespace msgpack_detail
