@@ -116,6 +116,39 @@ PatchTarget resolve(const ControlPtr &root, const PathIndex &index, const Value 
     return target;
 }
 
+// True when the container is the value itself or lies anywhere inside it (through maps, lists
+// and the property maps of controls).
+bool holds(const Value &value, const void *container)
+{
+    switch (value.type()) {
+    case Value::Type::Map:
+        if (&value.map() == container)
+            return true;
+        for (const auto &[k, v] : value.map())
+            if (holds(v, container))
+                return true;
+        return false;
+    case Value::Type::List:
+        if (&value.list() == container)
+            return true;
+        for (const Value &v : value.list())
+            if (holds(v, container))
+                return true;
+        return false;
+    case Value::Type::Control: {
+        const ControlPtr c = value.control();
+        if (&c->properties() == container)
+            return true;
+        for (const auto &[k, v] : c->properties())
+            if (holds(v, container))
+                return true;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 const Value &element(const ValueList &op, qsizetype i)
 {
     if (i >= op.size())
@@ -205,6 +238,16 @@ void Control::applyPatch(const ValueList &patch, ControlHost *host)
             const Value &fromKey = element(op, 2);
             const PatchTarget to = resolve(self, index, element(op, 3));
             const Value &toKey = element(op, 4);
+            // Moving a value into its own inside would make the tree own itself.
+            const Value *movedValue = nullptr;
+            if (from.list && to.list)
+                movedValue = &from.list->at(listIndex(fromKey, from.list->size() - 1, op));
+            else if (from.map && to.map)
+                movedValue = from.map->find(fromKey);
+            if (movedValue && holds(*movedValue, to.list ? static_cast<const void *>(to.list)
+                                                           : static_cast<const void *>(to.map)))
+                throw StateError(QStringLiteral("Move operation cannot move a value into itself: ") +
+                                 opValue.toText());
             if (from.list && to.list) {
                 const qsizetype i = listIndex(fromKey, from.list->size() - 1, op);
                 const qsizetype limit = from.list == to.list ? to.list->size() - 1 : to.list->size();

@@ -342,6 +342,10 @@ private slots:
                                        << "Add operation can be applied to lists or maps: [1, 1, 0, 1]";
         QTest::newRow("remove from scalar") << Value(ValueList{ValueList{0, ValueMap{{"value", ValueList{1}}}}, ValueList{2, 1, 0}})
                                             << "Remove operation can be applied to lists or maps: [2, 1, 0]";
+        QTest::newRow("move into itself")
+            << Value(ValueList{ValueList{0, ValueMap{{"controls", ValueList{1, ValueMap{{0, ValueList{2, ValueMap{{"items", ValueList{3}}}}}}}}}},
+                               ValueList{3, 1, 0, 3, 0}})
+            << "Move operation cannot move a value into itself: [3, 1, 0, 3, 0]";
         QTest::newRow("move list to map") << Value(ValueList{idx, ValueList{3, 1, 0, 0, "x"}})
                                           << "Move operation can only be applied to lists or maps: [3, 1, 0, 0, \"x\"]";
     }
@@ -352,7 +356,7 @@ private slots:
         QFETCH(QString, error);
         ControlHost host;
         const ControlPtr col = Control::fromMap(
-            ctl("Column", 1, {{"value", "v"}, {"controls", ValueList{ctl("Text", 2)}}}), &host);
+            ctl("Column", 1, {{"value", "v"}, {"controls", ValueList{ctl("Row", 2, {{"items", ValueList{}}})}}}), &host);
         try {
             col->applyPatch(patch.list(), &host);
             QFAIL("no error");

@@ -5,6 +5,7 @@
 // VORN_PATCH_SEED=<n> replays one seed.
 
 #include "models/control.h"
+#include "models/errors.h"
 #include "models/weak_value_map.h"
 
 #include <QRandomGenerator>
@@ -281,6 +282,49 @@ private:
     }
 
 private slots:
+    // Arbitrary operations either apply or fail with a clear error; the tree stays sound.
+    void garbagePatches()
+    {
+        for (quint32 seed = 1; seed <= 200; ++seed) {
+            Generator g(seed);
+            Value model = g.control(3);
+            ControlHost host;
+            const ControlPtr root = Control::fromMap(model.map(), &host);
+            auto key = [&]() -> Value {
+                switch (g.pick(3)) {
+                case 0: return Value(g.pick(6) - 1);
+                case 1: return Value(QStringLiteral("p%1").arg(g.pick(3)));
+                default: return Value("controls");
+                }
+            };
+            for (int i = 0; i < 50; ++i) {
+                const Value index = ValueList{0, ValueMap{{"controls", ValueList{1, ValueMap{{0, ValueList{2, ValueMap{{"controls", ValueList{3}}}}},
+                                                                                                {1, ValueList{4}}}}},
+                                                          {"style", ValueList{5}}}};
+                // Mostly well-formed shapes with arbitrary nodes and keys, sometimes cut short.
+                const int code = g.pick(6) - 1;
+                ValueList op{code, g.pick(7), key()};
+                if (code == 3) {
+                    op.append(g.pick(7));
+                    op.append(key());
+                } else {
+                    op.append(g.chance(30) ? Value(ValueMap{{"_c", "Text"}, {"_i", 900000 + i}}) : g.scalar());
+                }
+                if (g.chance(10))
+                    op.resize(g.pick(int(op.size())));
+                try {
+                    root->applyPatch(ValueList{index, op}, &host);
+                } catch (const VornError &) {
+                }
+            }
+            QString problem;
+            const int count = checkLinks(root, nullptr, host, problem);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("seed %1:%2").arg(seed).arg(problem)));
+            QVERIFY2(host.controls().size() == count, qPrintable(QStringLiteral("seed %1: stale index entries").arg(seed)));
+            QVERIFY(!Value(root).toText().isEmpty()); // finite: no value holds itself
+        }
+    }
+
     void randomStreams()
     {
         const QByteArray fixed = qgetenv("VORN_PATCH_SEED");
