@@ -120,7 +120,7 @@ const std::array<Dynamic, 46> kCupertino{{
     {"label"_L1, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
     {"secondarylabel"_L1, 0x993C3C43, 0x99EBEBF5, 0xAD3C3C43, 0xADEBEBF5},
     {"tertiarylabel"_L1, 0x4C3C3C43, 0x4CEBEBF5, 0x603C3C43, 0x60EBEBF5},
-    {"quaternarylabel"_L1, 0x2D3C3C43, 0x28EBEBF5, 0x3D3C3C43, 0x3DEBEBF5},
+    {"quaternarylabel"_L1, 0x2D3C3C43, 0x28EBEBF5, 0x423C3C43, 0x3DEBEBF5},
     {"systemfill"_L1, 0x33787880, 0x5C787880, 0x47787880, 0x70787880},
     {"secondarysystemfill"_L1, 0x28787880, 0x52787880, 0x3D787880, 0x66787880},
     {"tertiarysystemfill"_L1, 0x1E767680, 0x3D767680, 0x29767680, 0x47767680},
