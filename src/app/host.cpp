@@ -77,7 +77,8 @@ void AppHost::start()
     }
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(window, &QQuickWindow::frameSwapped, this, [this, once] {
-        disconnect(*once);
+        if (!disconnect(*once))
+            return;
         QTimer::singleShot(0, this, &AppHost::prepare);
     });
 }
@@ -139,9 +140,14 @@ void AppHost::showRootView()
     m_screens->showBlank();
     m_root->window = m_screens->window();
 #endif
+    // frameSwapped may come from the render thread: several can be queued before the first
+    // one is handled, so a flag (not only the disconnect) makes these one-shot.
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(m_root->window, &QQuickWindow::frameSwapped, this, [this, once] {
         disconnect(*once);
+        if (m_firstFrameSeen)
+            return;
+        m_firstFrameSeen = true;
         VORN_DEBUG(QStringLiteral("First frame shown"));
         emit firstFrameShown();
     });
@@ -156,6 +162,9 @@ void AppHost::showRootView()
             auto frame = std::make_shared<QMetaObject::Connection>();
             *frame = connect(m_root->window, &QQuickWindow::frameSwapped, this, [this, frame] {
                 disconnect(*frame);
+                if (m_pageShownSeen)
+                    return;
+                m_pageShownSeen = true;
                 VORN_DEBUG(QStringLiteral("Page shown"));
                 emit pageShown();
             });

@@ -51,6 +51,8 @@ private:
     PrepareOptions m_options;
     StartupState m_state;
     bool m_showWindow = true;
+    bool m_firstFrameSeen = false;
+    bool m_pageShownSeen = false;
     StartupScreens *m_screens = nullptr;
     PythonLauncher *m_launcher = nullptr;
     struct RootView;
