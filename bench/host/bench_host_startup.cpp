@@ -62,9 +62,9 @@ double timeUntil(const QString &program, const QStringList &args, const QProcess
     process.start(program, args);
     QByteArray seen;
     double elapsed = -1;
-    while (timer.elapsed() < 30000) {
+    while (timer.elapsed() < 15000) {
         if (marker.isEmpty()) {
-            if (process.waitForFinished(30000) && process.exitCode() == 0)
+            if (process.waitForFinished(15000) && process.exitCode() == 0)
                 elapsed = timer.nsecsElapsed() / 1e6;
             break;
         }
@@ -125,6 +125,8 @@ int main(int argc, char **argv)
     const QProcessEnvironment env = privateHome(tmp.path());
     const QByteArray clientMark = VORN_PAGE_MARK;
     const double firstLaunch = timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);
+    if (firstLaunch < 0)
+        return 1;
 
     constexpr int rounds = 7;
     QList<double> packaged, window, python;
@@ -145,7 +147,7 @@ int main(int argc, char **argv)
         }
     }
     for (const QList<double> *list : {&packaged, &window, &python}) {
-        if (std::any_of(list->begin(), list->end(), [](double v) { return v < 0; }) || firstLaunch < 0)
+        if (std::any_of(list->begin(), list->end(), [](double v) { return v < 0; }))
             return 1;
     }
 

@@ -123,6 +123,10 @@ void AppHost::showRootView()
     options.showAppStartupScreen = m_options.settings.showAppStartupScreen;
     options.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
     options.hideWindowOnStart = !m_showWindow;
+    // The packaged program's server starts in this process a moment after the page does: retry
+    // soon rather than after the default half second of a remote backend.
+    if (!m_state.developerMode)
+        options.reconnectIntervalMs = 50;
     options.title = QGuiApplication::applicationDisplayName();
     m_root->app = std::make_unique<VornAppWindow>(options);
     m_root->window = m_root->app->window();
