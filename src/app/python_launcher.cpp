@@ -342,11 +342,13 @@ void PythonLauncher::closeOutServer()
     m_done = true;
     if (m_server)
         m_server->close();
-    for (auto it = m_peers.begin(); it != m_peers.end(); ++it) {
-        it.key()->abort();
-        it.key()->deleteLater();
-    }
+    // abort() may report the disconnect at once, which looks the peer up: empty the table first.
+    const QList<QTcpSocket *> others = m_peers.keys();
     m_peers.clear();
+    for (QTcpSocket *socket : others) {
+        socket->abort();
+        socket->deleteLater();
+    }
 
     bool ok = false;
     int code = QString::fromLatin1(m_output).trimmed().toInt(&ok, 10);

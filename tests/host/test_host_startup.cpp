@@ -279,6 +279,11 @@ private slots:
             QCOMPARE(exits.size() + failures.size(), 0);
         }
 
+        // A silent connection left open neither blocks the result nor outlives it.
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(idle.waitForConnected(2000));
+
         QTcpSocket bootstrap;
         bootstrap.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(bootstrap.waitForConnected(2000));
@@ -290,6 +295,7 @@ private slots:
         QTRY_COMPARE(exits.size() + failures.size(), 1);
         QTest::qWait(20);
         QCOMPARE(exits.size() + failures.size(), 1);
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
         if (exitCode >= 0)
             QCOMPARE(exits.at(0).at(0).toInt(), exitCode);
         else
