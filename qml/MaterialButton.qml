@@ -1,18 +1,18 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// The behaviour and background of a Material 3 button. The label is laid out by the view on
-// top of it, so this draws only the container, the outline and the state layer.
+// The behaviour and container of a Material 3 button: one rounded box whose color carries the
+// state layer (hover 8 %, press 12 % of the content color). The label is laid out by the view
+// on top of it; an elevation shadow, when there is one, is a separate item below.
 T.Button {
     id: control
     property QtObject relay
     property color containerColor: "transparent"
     property color contentColor: "black"
     property color outlineColor: "transparent"
-    property real elevation: 0
-    property color shadowColor: "black"
     property bool longPressReports: false
     property bool hoverReports: false
+    readonly property real stateOpacity: !enabled ? 0 : down ? 0.12 : (hovered || visualFocus) ? 0.08 : 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -21,29 +21,12 @@ T.Button {
     onHoveredChanged: if (hoverReports && relay) relay.fire("hover", hovered)
     onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")
 
-    background: Item {
-        Rectangle {
-            visible: control.elevation > 0 && control.enabled
-            x: 0
-            y: control.elevation
-            width: parent.width
-            height: parent.height
-            radius: height / 2
-            color: control.shadowColor
-            opacity: 0.18
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: control.containerColor
-            border.color: control.outlineColor
-            border.width: control.outlineColor.a > 0 ? 1 : 0
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: control.contentColor
-                opacity: !control.enabled ? 0 : control.down ? 0.12 : (control.hovered || control.visualFocus) ? 0.08 : 0
-            }
-        }
+    background: Rectangle {
+        radius: height / 2
+        border.color: control.outlineColor
+        border.width: control.outlineColor.a > 0 ? 1 : 0
+        color: control.stateOpacity === 0 ? control.containerColor
+             : control.containerColor.a === 0 ? Qt.rgba(control.contentColor.r, control.contentColor.g, control.contentColor.b, control.stateOpacity)
+             : Qt.tint(control.containerColor, Qt.rgba(control.contentColor.r, control.contentColor.g, control.contentColor.b, control.stateOpacity))
     }
 }

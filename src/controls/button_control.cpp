@@ -131,8 +131,7 @@ public:
         m_button->setProperty("containerColor", bg);
         m_button->setProperty("contentColor", fg);
         m_button->setProperty("outlineColor", outline);
-        m_button->setProperty("elevation", elevation);
-        m_button->setProperty("shadowColor", s.shadow.isValid() ? s.shadow : QColor(Qt::black));
+        updateShadow(elevation, s.shadow.isValid() ? s.shadow : QColor(Qt::black));
         m_button->setProperty("enabled", !disabled);
         m_button->setProperty("hoverReports", c.get("on_hover").toBool());
         m_button->setProperty("longPressReports", c.get("on_long_press").toBool());
@@ -182,6 +181,25 @@ public:
     }
 
 private:
+    void updateShadow(qreal elevation, const QColor &color)
+    {
+        if (elevation <= 0) {
+            delete m_shadow;
+            m_shadow = nullptr;
+            return;
+        }
+        if (!m_shadow) {
+            m_shadow = context()->createVisual(QStringLiteral("ButtonShadow"), m_item);
+            m_shadow->setZ(-2);
+            auto follow = [this] { m_shadow->setSize(m_item->size()); };
+            QObject::connect(m_item, &QQuickItem::widthChanged, m_shadow, follow);
+            QObject::connect(m_item, &QQuickItem::heightChanged, m_shadow, follow);
+            follow();
+        }
+        m_shadow->setProperty("elevation", elevation);
+        m_shadow->setProperty("color", color);
+    }
+
     void installMethods()
     {
         if (m_methodsOwner)
@@ -226,6 +244,7 @@ private:
 
     EventRelay *m_relay = nullptr;
     QQuickItem *m_button = nullptr;
+    QQuickItem *m_shadow = nullptr;
     VisualLeaf *m_label = nullptr;
     ErrorControl *m_error = nullptr;
     int m_methods = -1;

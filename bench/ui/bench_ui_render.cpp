@@ -1,0 +1,269 @@
+// First frame, patch-to-frame and memory of pages of mixed controls, against a hand-written QML
+// page with the same items measured in the same run. Run under an X server (xvfb-run).
+
+#include "controls/control_widget.h"
+#include "layout/layout_item.h"
+#include "models/control.h"
+#include "models/weak_value_map.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// One group is five controls: a row holding a text, a container with a text, and a button.
+constexpr int kControlsPerGroup = 5;
+
+ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
+{
+    ValueMap m{{"_c", type}, {"_i", id}};
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
+ValueMap mixedPage(int controls)
+{
+    qint64 id = 10;
+    ValueList rows;
+    for (int g = 0; g < controls / kControlsPerGroup; ++g) {
+        const ValueMap text = map("Text", id++, {{"value", QStringLiteral("Item %1").arg(g)}});
+        const ValueMap inner = map("Text", id++, {{"value", "boxed"}, {"color", "white"}});
+        const ValueMap box = map("Container", id++, {{"bgcolor", "blue"}, {"padding", 4}, {"border_radius", 4}, {"content", inner}});
+        const ValueMap button = map("FilledButton", id++, {{"content", "Go"}});
+        rows.append(map("Row", id++, {{"controls", ValueList{text, box, button}}}));
+    }
+    const ValueMap column = map("Column", 3, {{"spacing", 2}, {"controls", rows}});
+    return map("Page", 1, {{"views", ValueList{map("View", 2, {{"controls", ValueList{column}}})}}});
+}
+
+const char kBaselineQml[] = R"(
+import QtQuick
+import QtQuick.Templates as T
+Column {
+    property int groups: 0
+    x: 10; y: 10
+    spacing: 2
+    Repeater {
+        model: groups
+        Row {
+            spacing: 10
+            Text { text: "Item " + index; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+            Rectangle {
+                color: "#2196f3"; radius: 4
+                width: inner.implicitWidth + 8; height: inner.implicitHeight + 8
+                anchors.verticalCenter: parent.verticalCenter
+                Text { id: inner; x: 4; y: 4; text: "boxed"; color: "white"; font.pixelSize: 14 }
+            }
+            T.Button {
+                implicitWidth: Math.max(64, label.implicitWidth + 16); implicitHeight: 40
+                background: Rectangle { radius: height / 2; color: "#6750a4" }
+                contentItem: Item {}
+                Text { id: label; anchors.centerIn: parent; text: "Go"; color: "white"; font.pixelSize: 14; font.weight: Font.Medium }
+            }
+        }
+    }
+}
+)";
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toLongLong() * 4; // pages of 4 KB
+}
+
+class FrameWaiter {
+public:
+    explicit FrameWaiter(QQuickWindow *window) : m_window(window)
+    {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { m_frames.fetchAndAddOrdered(1); },
+                         Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
+                         [this] { m_syncNs.storeRelease(QDateTime::currentMSecsSinceEpoch()); }, Qt::DirectConnection);
+    }
+    // Waits for the next frame after now; the time from `since` to that frame in ms.
+    double waitFrame(const QElapsedTimer &since)
+    {
+        const int start = m_frames.loadAcquire();
+        m_window->update();
+        QElapsedTimer guard;
+        guard.start();
+        while (m_frames.loadAcquire() == start && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return since.nsecsElapsed() / 1e6;
+    }
+
+private:
+public:
+    QAtomicInteger<qint64> m_syncNs{0};
+
+private:
+    QQuickWindow *m_window;
+    QAtomicInteger<int> m_frames{0};
+};
+
+struct Scene {
+    QQmlEngine engine;
+    QQuickWindow window;
+    RenderContext *context;
+    ControlHost host;
+    LayoutRoot *root;
+    ControlWidget *page = nullptr;
+    ControlPtr control;
+    FrameWaiter frames{&window};
+
+    Scene()
+    {
+        window.resize(1280, 1000);
+        window.setColor(Qt::white);
+        context = new RenderContext(&engine);
+        context->host = &host;
+        root = new LayoutRoot(window.contentItem());
+        window.show();
+        QElapsedTimer t;
+        t.start();
+        frames.waitFrame(t);
+    }
+    ~Scene()
+    {
+        delete page;
+        delete root;
+        delete context;
+    }
+
+    double showPage(int controls)
+    {
+        const ValueMap tree = mixedPage(controls);
+        QElapsedTimer t;
+        t.start();
+        control = Control::fromMap(tree, &host);
+        const double treeMs = t.nsecsElapsed() / 1e6;
+        page = new ControlWidget(control, context);
+        root->setChild(page);
+        const double buildMs = t.nsecsElapsed() / 1e6;
+        const double frameMs = frames.waitFrame(t);
+        std::fprintf(stderr, "page of %d: tree %.1f ms, views %.1f ms, first frame %.1f ms\n", controls, treeMs,
+                     buildMs - treeMs, frameMs);
+        return frameMs;
+    }
+
+    void dropPage()
+    {
+        delete page;
+        page = nullptr;
+        control.reset();
+        QElapsedTimer t;
+        t.start();
+        frames.waitFrame(t);
+    }
+};
+
+double baselineFirstFrame(int controls)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 1000);
+    window.setColor(Qt::white);
+    FrameWaiter frames(&window);
+    window.show();
+    QElapsedTimer warm;
+    warm.start();
+    frames.waitFrame(warm);
+    QQmlComponent component(&engine);
+    component.setData(kBaselineQml, QUrl(QStringLiteral("baseline.qml")));
+    if (component.isError()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return -1;
+    }
+    QElapsedTimer t;
+    t.start();
+    QObject *object = component.createWithInitialProperties({{"groups", controls / kControlsPerGroup}});
+    auto *item = qobject_cast<QQuickItem *>(object);
+    item->setParentItem(window.contentItem());
+    const double ms = frames.waitFrame(t);
+    delete object;
+    return ms;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+
+    // Warm both paths (look compilation, glyph caches) so the figures compare steady states.
+    {
+        Scene warm;
+        warm.showPage(100);
+    }
+    baselineFirstFrame(100);
+
+    double kbPerControl = 0, first10k = 0;
+    {
+        Scene scene;
+        const qint64 before = residentKb();
+        first10k = scene.showPage(10000);
+        const qint64 after = residentKb();
+        kbPerControl = double(after - before) / 10000;
+    }
+
+    QList<double> ours, theirs, patches, syncs;
+    for (int run = 0; run < 3; ++run) {
+        Scene scene;
+        ours.append(scene.showPage(1000));
+        if (run == 0) {
+            // A frame with nothing changed: what the renderer alone costs here.
+            QList<double> idle;
+            for (int i = 0; i < 10; ++i) {
+                QElapsedTimer t;
+                t.start();
+                idle.append(scene.frames.waitFrame(t));
+            }
+            std::printf("BENCH idle_frame_1000_controls_ms %.2f ms\n", median(idle));
+            // One property of one text, to the frame that shows it.
+            for (int i = 0; i < 20; ++i) {
+                ControlPtr text = scene.host.controls().get(10 + 5 * (i * 7 % 200));
+                QElapsedTimer t;
+                t.start();
+                const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+                text->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}},
+                                 &scene.host);
+                patches.append(scene.frames.waitFrame(t));
+                syncs.append(double(scene.frames.m_syncNs.loadAcquire() - startMs));
+            }
+        }
+        theirs.append(baselineFirstFrame(1000));
+    }
+
+    const double first1k = median(ours);
+    const double baseline = median(theirs);
+    std::printf("BENCH first_frame_1000_controls_ms %.1f ms\n", first1k);
+    std::printf("BENCH first_frame_10000_controls_ms %.1f ms\n", first10k);
+    std::printf("BENCH patch_to_frame_ms %.2f ms\n", median(patches));
+    std::printf("BENCH patch_to_scene_sync_ms %.2f ms\n", median(syncs));
+    std::printf("BENCH qt_baseline_first_frame_1000_ms %.1f ms\n", baseline);
+    std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);
+    std::printf("BENCH kb_per_shown_control %.2f KB\n", kbPerControl);
+    return 0;
+}
