@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the stream deserializer in chunks whose size the input chooses,
 // and checks it against the plain algorithm that re-decodes the buffered bytes from the start
-// on every call. Every value it gives must also survive a write and a second read unchanged.
+// on every call; the input as a whole also goes through both UTF-8 checks. Every value it gives must also survive a write and a second read unchanged.
 // Inputs that crash or trip a check belong in tests/codec/fuzz_regressions/.
 
 #include "transport/msgpack_codec.h"
+#include "transport/msgpack_detail.h"
 #include "transport/streaming_msgpack_deserializer.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
+    // The wide UTF-8 check must agree with the byte-wise one on any bytes.
+    check(msgpack_detail::isValidUtf8Wide(data, qsizetype(size)) ==
+          msgpack_detail::isValidUtf8Scalar(data, qsizetype(size)));
     // The first byte picks the chunk size: 1 to 64 bytes, or everything at once. The plain
     // algorithm is quadratic, so long inputs get fewer, larger chunks.
     size_t chunk = data[0] == 0xff ? size : size_t(data[0] % 64) + 1;

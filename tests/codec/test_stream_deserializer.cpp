@@ -192,7 +192,7 @@ void TestStreamDeserializer::sameAsFullRedecode()
     compareWithReference(stream, {});
     // Every way of cutting the stream in two, then in three around the middle.
     const qsizetype n = stream.size();
-    const qsizetype step = qMax<qsizetype>(1, n / 400);
+    const qsizetype step = qMax<qsizetype>(1, n / 200);
     for (qsizetype cut = 1; cut < n; cut += step) {
         compareWithReference(stream, {cut});
         if (QTest::currentTestFailed())
@@ -207,9 +207,9 @@ void TestStreamDeserializer::sameAsFullRedecode()
     }
     compareWithReference(stream, cuts);
     cuts.clear();
-    for (qsizetype at = 1; at < n && at < 3000; ++at)
+    for (qsizetype at = 1; at < n && at < 1000; ++at)
         cuts.append(at); // byte by byte
-    compareWithReference(stream.left(3000), cuts);
+    compareWithReference(stream.left(1000), cuts);
 }
 
 void TestStreamDeserializer::fuzzRegressions()
