@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QTimer>
 
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,17 +24,21 @@ constexpr qsizetype kInternMaxLength = 48;
 // holds a plain pointer to its type's text.
 const QString *internType(QByteArrayView utf8)
 {
+    struct Interned {
+        QByteArray utf8;
+        QString text;
+    };
     static QMutex lock;
+    static auto *storage = new std::deque<Interned>(); // stable addresses, never freed
     static auto *table = new std::unordered_map<std::string_view, const QString *>();
     QMutexLocker guard(&lock);
     const std::string_view key(utf8.data(), size_t(utf8.size()));
     auto it = table->find(key);
     if (it != table->end())
         return it->second;
-    const QByteArray *bytes = new QByteArray(utf8.toByteArray());
-    const QString *text = new QString(QString::fromUtf8(*bytes));
-    table->emplace(std::string_view(bytes->constData(), size_t(bytes->size())), text);
-    return text;
+    const Interned &entry = storage->emplace_back(Interned{utf8.toByteArray(), QString::fromUtf8(utf8)});
+    table->emplace(std::string_view(entry.utf8.constData(), size_t(entry.utf8.size())), &entry.text);
+    return &entry.text;
 }
 
 Value internKey(const Value &key)
