@@ -1,6 +1,7 @@
 #include "utils/text_style.h"
 
 #include "models/control.h"
+#include "models/diagnostics.h"
 #include "models/errors.h"
 #include "utils/colors.h"
 #include "utils/numbers.h"
@@ -45,6 +46,8 @@ TextStyle TextStyle::merge(const TextStyle &over) const
     take(s.wordSpacing, over.wordSpacing);
     take(s.height, over.height);
     take(s.textBaseline, over.textBaseline);
+    take(s.foreground, over.foreground);
+    take(s.shadows, over.shadows);
     take(s.decoration, over.decoration);
     take(s.decorationColor, over.decorationColor);
     take(s.decorationStyle, over.decorationStyle);
@@ -142,6 +145,10 @@ std::optional<TextStyle> parseTextStyle(const Value &value, const ColorScheme *s
     s.decorationThickness = parseDouble(m.value("decoration_thickness"));
     s.overflow = parseTextOverflow(m.value("overflow"));
     s.textBaseline = parseTextBaseline(m.value("text_baseline"));
+    if (const Value shadow = m.value("shadow"); !shadow.isNil())
+        s.shadows = parseBoxShadows(shadow, scheme);
+    if (const Value foreground = m.value("foreground"); !foreground.isNil())
+        s.foreground = parsePaint(foreground, scheme);
     return s;
 }
 
@@ -224,12 +231,22 @@ std::optional<TextSelection> parseTextSelection(const Value &value, int length)
     return s;
 }
 
-void InlineSpan::tap(const UrlOpener &openUrl) const
+void InlineSpan::tap(const SpanUrlOpener &openUrl) const
 {
     if (!hasTapHandler())
         return;
-    if (hasUrl() && openUrl)
-        openUrl(url);
+    if (hasUrl()) {
+        try {
+            if (const auto address = parseUrl(url)) {
+                if (openUrl)
+                    openUrl(*address);
+                else
+                    openWebBrowser(*address);
+            }
+        } catch (const VornError &e) {
+            VORN_DEBUG(QStringLiteral("Span url not opened: ") + e.message());
+        }
+    }
     if (onClick)
         if (auto c = control.lock())
             sendEvent(*c, QStringLiteral("click"), Value());

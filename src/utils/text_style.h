@@ -7,6 +7,9 @@
 
 #include "models/value.h"
 #include "utils/color_scheme.h"
+#include "utils/decoration.h"
+#include "utils/launch_url.h"
+#include "utils/paint.h"
 #include "utils/enums.h"
 #include "utils/widget_state.h"
 
@@ -47,6 +50,8 @@ struct TextStyle {
     std::optional<double> wordSpacing;
     std::optional<double> height; // a multiple of the font size
     std::optional<TextBaseline> textBaseline;
+    std::optional<Paint> foreground;
+    std::optional<QList<BoxShadow>> shadows;
     std::optional<TextDecorations> decoration;
     std::optional<QColor> decorationColor;
     std::optional<TextDecorationStyle> decorationStyle;
@@ -118,8 +123,8 @@ std::optional<TextSelection> parseTextSelection(const Value &value, int length);
 
 // Reports an event on a span control (sent only when the span's "on_<name>" is true).
 using SpanEventSender = std::function<void(Control &span, const QString &name, const Value &data)>;
-// Opens a span's "url" value (a text or a map with "url" and "target").
-using UrlOpener = std::function<void(const Value &url)>;
+// Opens the address of a span's "url"; openWebBrowser when none is given.
+using SpanUrlOpener = std::function<void(const Url &url)>;
 
 // One rich-text span, ready for a text view to lay out.
 struct InlineSpan {
@@ -132,7 +137,7 @@ struct InlineSpan {
     bool onClick = false;
     bool onEnter = false;
     bool onExit = false;
-    Value url; // the raw "url" value; a text or a map is an address
+    Value url; // the raw "url" value, read when tapped; a text or a map is an address
     bool active = false; // not disabled, and the owner passed an event sender
     SpanEventSender sendEvent;
 
@@ -140,8 +145,9 @@ struct InlineSpan {
     bool hasTapHandler() const { return active && (onClick || hasUrl()); }
     // The hand cursor; otherwise the surrounding text's cursor.
     bool showsHandCursor() const { return hasTapHandler(); }
-    // Opens the address first, then reports "click" when asked for.
-    void tap(const UrlOpener &openUrl) const;
+    // Opens the address first, then reports "click" when asked for. A malformed url map
+    // opens nothing (the error goes to the diagnostics) and does not stop the event.
+    void tap(const SpanUrlOpener &openUrl = {}) const;
     void enter() const;
     void exit() const;
 };

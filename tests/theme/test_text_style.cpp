@@ -100,6 +100,21 @@ private slots:
         QVERIFY(!loose.overflow && !loose.color);
     }
 
+    void shadowsAndForeground()
+    {
+        const TextStyle s = *parseTextStyle(
+            Value(ValueMap{{"shadow", ValueMap{{"blur_radius", 2}, {"color", "red"}}},
+                           {"foreground", ValueMap{{"style", "stroke"}, {"stroke_width", 3}}}}),
+            nullptr);
+        QCOMPARE(s.shadows->size(), 1);
+        QCOMPARE(s.shadows->first().blurRadius, 2.0);
+        QCOMPARE(s.foreground->style, PaintingStyle::Stroke);
+        QCOMPARE(s.foreground->strokeWidth, 3.0);
+        const TextStyle two = *parseTextStyle(Value(ValueMap{{"shadow", ValueList{ValueMap{}, ValueMap{}}}}), nullptr);
+        QCOMPARE(two.shadows->size(), 2);
+        QVERIFY(!two.foreground);
+    }
+
     void nullAndWrongKinds()
     {
         QVERIFY(!parseTextStyle(Value(), nullptr));
@@ -200,15 +215,17 @@ private slots:
                                          {"spans", ValueList{ValueMap{{"_c", "TextSpan"}, {"_i", 4}, {"text", "inner"}}}}},
                                 ValueMap{{"_c", "TextSpan"}, {"_i", 3}, {"text", "plain"}, {"url", "https://x.org"}},
                                 ValueMap{{"_c", "TextSpan"}, {"_i", 5}, {"text", "off"}, {"on_click", true},
-                                         {"url", "https://y.org"}, {"disabled", true}, {"on_enter", true}}}}},
+                                         {"url", "https://y.org"}, {"disabled", true}, {"on_enter", true}},
+                                ValueMap{{"_c", "TextSpan"}, {"_i", 6}, {"on_click", true},
+                                         {"url", ValueMap{{"target", "_blank"}}}}}}},
             nullptr);
         QStringList log;
         const SpanEventSender send = [&](Control &c, const QString &name, const Value &data) {
             log << QStringLiteral("event %1 %2 %3").arg(c.id()).arg(name, data.isNil() ? "nil" : data.toText());
         };
-        const UrlOpener open = [&](const Value &url) { log << "open " + url.toString(); };
+        const SpanUrlOpener open = [&](const Url &url) { log << "open " + url.url; };
         const QList<InlineSpan> spans = parseTextSpans(text->children("spans"), nullptr, send);
-        QCOMPARE(spans.size(), 3);
+        QCOMPARE(spans.size(), 4);
         QCOMPARE(spans[0].text, QStringLiteral("link"));
         QCOMPARE(spans[0].style->fontSize, 10.0);
         QCOMPARE(spans[0].children.size(), 1);
@@ -233,6 +250,11 @@ private slots:
         spans[2].tap(open);
         spans[2].enter();
         QVERIFY(log.isEmpty());
+
+        // A url map without an address opens nothing; the click is still reported.
+        log.clear();
+        spans[3].tap(open);
+        QCOMPARE(log, QStringList{"event 6 click nil"});
 
         // Without an event sender no span is active.
         const QList<InlineSpan> passive = parseTextSpans(text->children("spans"), nullptr, {});
