@@ -1,5 +1,6 @@
 #include "utils/event_payloads.h"
 
+#include <QDropEvent>
 #include <QPointingDevice>
 #include <QSinglePointEvent>
 #include <QWheelEvent>
@@ -277,4 +278,9 @@ TapDownDetails tapDownDetails(const QSinglePointEvent &event)
 TapUpDetails tapUpDetails(const QSinglePointEvent &event)
 {
     return {pointerKindOf(event.pointingDevice()), event.position(), event.scenePosition()};
+}
+
+DragTargetEvent dragTargetEvent(qint64 srcId, const QDropEvent &event)
+{
+    return {srcId, event.position().x(), event.position().y()};
 }

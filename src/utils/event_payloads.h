@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class QDropEvent;
 class QSinglePointEvent;
 class QWheelEvent;
 class QPointingDevice;
@@ -177,3 +178,5 @@ constexpr double kPixelsPerWheelNotch = 50.0;
 PointerScrollDetails pointerScrollDetails(const QWheelEvent &event);
 TapDownDetails tapDownDetails(const QSinglePointEvent &event);
 TapUpDetails tapUpDetails(const QSinglePointEvent &event);
+// A drag over a target, at the position the window received it (window coordinates).
+DragTargetEvent dragTargetEvent(qint64 srcId, const QDropEvent &event);

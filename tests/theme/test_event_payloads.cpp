@@ -1,5 +1,6 @@
 #include "utils/event_payloads.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -129,6 +130,11 @@ private slots:
         QWheelEvent pixels(QPointF(5, 6), QPointF(50, 60), QPoint(0, -7), QPoint(0, -120), Qt::NoButton,
                            Qt::NoModifier, Qt::NoScrollPhase, false);
         QCOMPARE(pointerScrollDetails(pixels).toMap().value("sd"), point(0, 7));
+
+        QMimeData mime;
+        QDropEvent move(QPointF(12.5, 30), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier, QEvent::DragMove);
+        const ValueMap expected{{"src_id", 9}, {"x", 12.5}, {"y", 30.0}};
+        QCOMPARE(dragTargetEvent(9, move).toMap(), expected);
     }
 };
 
