@@ -292,6 +292,28 @@ private slots:
         QCOMPARE(host.controls().get(2)->getInt("height"), 300);
     }
 
+    void mockDrivesASession()
+    {
+        QList<std::function<void()>> timers;
+        DelayScheduler scheduler = [&](int, std::function<void()> f) { timers.append(std::move(f)); };
+        VornBackendOptions o;
+        o.pageUrl = QStringLiteral("mock");
+        o.scheduler = scheduler;
+        o.channelFactory = [&](const QString &address, bool, ChannelMessageHandler m, ChannelDisconnectHandler) {
+            Q_ASSERT(address == u"mock");
+            return std::make_unique<VornMockBackendChannel>(std::move(m), scheduler);
+        };
+        VornBackend backend(o);
+        backend.updatePageSize(QSizeF(300, 200));
+        backend.onRouteUpdated(QStringLiteral("/"));
+        QTRY_COMPARE(timers.size(), 1);
+        while (!timers.isEmpty())
+            timers.takeFirst()();
+        QVERIFY(!backend.isLoading());
+        QCOMPARE(backend.controls().get(3)->getString("text"), QStringLiteral("Hello, world"));
+        QCOMPARE(backend.window()->getInt("width"), 300);
+    }
+
     void privateHosts_data()
     {
         QTest::addColumn<QString>("ip");

@@ -4,11 +4,16 @@
 
 #include "vorn_backend.h"
 
+#include "models/diagnostics.h"
 #include "models/weak_value_map.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
+
+QStringList g_lines;
+void captureLine(const QString &line) { g_lines.append(line); }
 
 struct Wire {
     QList<Message> sent;
@@ -173,6 +178,27 @@ private slots:
         backend.triggerControlEventById(1, QStringLiteral("late"));
         QCOMPARE(env.wire.sent.last().body.value("name"), Value("late"));
         QVERIFY(env.wire.sent.last().body.contains("data"));
+    }
+
+    void diagnosticLines()
+    {
+        g_lines.clear();
+        diagnostics::setSink(&captureLine);
+        {
+            Env env;
+            VornBackend backend(env.options());
+            start(backend, env);
+            backend.triggerControlEventById(1, QStringLiteral("x"));
+            env.wire.channel->receive(answer());
+            env.wire.channel->drop();
+        }
+        diagnostics::setSink(nullptr);
+        for (const char *line : {"Page size updated: Size(800, 600)", "Route changed: /",
+                                 "Registering web client with route: /",
+                                 "Connecting to Vorn backend tcp://127.0.0.1:8550...", "Do not set cookie!",
+                                 "Send queue: 3", "Reconnect in 200 milliseconds", "Disposing Vorn backend."})
+            QVERIFY2(g_lines.contains(QLatin1String(line)), line);
+        QVERIFY(!g_lines.filter(QRegularExpression(QStringLiteral("^Registering web client: \\{\"route\": \"/\""))).isEmpty());
     }
 
     void registrationError()
