@@ -68,7 +68,7 @@ inline bool isValidUtf8Scalar(const uchar *s, qsizetype n)
     return true;
 }
 
-// The same check, 32 bytes at a time where the processor allows it.
+// The same check, 32 bytes at a time where the processor allows it (else byte-wise).
 bool isValidUtf8Wide(const uchar *s, qsizetype n);
 
 inline bool isValidUtf8(const uchar *s, qsizetype n)

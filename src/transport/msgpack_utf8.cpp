@@ -25,8 +25,6 @@ constexpr char kOverlong4 = 1 << 6;   // F0 80..8F
 constexpr char kTwoConts = char(1 << 7);
 constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
 
-#define VORN_TWICE(...) __VA_ARGS__, __VA_ARGS__
-
 __attribute__((target("avx2"))) inline __m256i highNibbles(__m256i v)
 {
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0f));
@@ -38,6 +36,33 @@ struct Avx2State {
     __m256i prevIncomplete;
 };
 
+// The three lookups, indexed by a nibble.
+alignas(16) constexpr char kByte1High[16] = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+    kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr char kByte1Low[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+    kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000};
+alignas(16) constexpr char kByte2High[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort,
+    kTooShort, kTooShort};
+
+// Limits for the last three bytes of a block: a lead byte there whose sequence cannot fit.
+alignas(32) constexpr uchar kMaxTail[32] = {
+    0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+    0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf0 - 1,
+    0xe0 - 1, 0xc0 - 1};
+
 __attribute__((target("avx2"))) inline void checkBlock(Avx2State &st, __m256i input)
 {
     if (_mm256_movemask_epi8(input) == 0) {
@@ -47,25 +72,12 @@ __attribute__((target("avx2"))) inline void checkBlock(Avx2State &st, __m256i in
         st.prevInput = input;
         return;
     }
-    const __m256i byte1HighTable = _mm256_setr_epi8(VORN_TWICE(
-        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-        kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-        kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
-    const __m256i byte1LowTable = _mm256_setr_epi8(VORN_TWICE(
-        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-        kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-        kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
-        kCarry | kTooLarge | kTooLarge1000));
-    const __m256i byte2HighTable = _mm256_setr_epi8(VORN_TWICE(
-        kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
-        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
-        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort,
-        kTooShort, kTooShort));
+    const __m256i byte1HighTable =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte1High)));
+    const __m256i byte1LowTable =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte1Low)));
+    const __m256i byte2HighTable =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte2High)));
 
     // The bytes one, two and three places back, across the block boundary.
     const __m256i joined = _mm256_permute2x128_si256(st.prevInput, input, 0x21);
@@ -85,11 +97,8 @@ __attribute__((target("avx2"))) inline void checkBlock(Avx2State &st, __m256i in
         _mm256_set1_epi8(char(0x80)));
     st.error = _mm256_or_si256(st.error, _mm256_xor_si256(must23, special));
 
-    // A lead byte among the last three that its sequence cannot fit after.
-    const __m256i maxTail = _mm256_setr_epi8(
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-        -1, -1, -1, -1, -1, -1, char(0xf0 - 1), char(0xe0 - 1), char(0xc0 - 1));
-    st.prevIncomplete = _mm256_subs_epu8(input, maxTail);
+    st.prevIncomplete = _mm256_subs_epu8(
+        input, _mm256_load_si256(reinterpret_cast<const __m256i *>(kMaxTail)));
     st.prevInput = input;
 }
 
@@ -109,8 +118,6 @@ __attribute__((target("avx2"))) bool validateAvx2(const uchar *s, qsizetype n)
     st.error = _mm256_or_si256(st.error, st.prevIncomplete);
     return _mm256_testz_si256(st.error, st.error);
 }
-
-#undef VORN_TWICE
 
 bool haveAvx2()
 {

@@ -524,7 +524,7 @@ void TestMsgpackCodec::wideUtf8CheckAgreesWithScalar()
     int bad = 0;
     for (int round = 0; round < 20000; ++round) {
         QByteArray text;
-        const int n = 1 + int(rng.bounded(40));
+        const int n = 1 + int(rng.bounded(60));
         const bool withFault = rng.bounded(2);
         const int faultAt = int(rng.bounded(n));
         for (int i = 0; i < n; ++i)
