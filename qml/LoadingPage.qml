@@ -10,7 +10,7 @@ Rectangle {
     property color indicatorColor: "#6750a4"
     property color textColor: "#1d1b20"
     property color errorContainerColor: "#f9dedc"
-    property color onErrorContainerColor: "#410e0b"
+    property color errorContentColor: "#410e0b"
     color: surfaceColor
 
     Column {
@@ -57,12 +57,12 @@ Rectangle {
             Text {
                 text: "\u26a0"
                 font.pixelSize: 30
-                color: root.onErrorContainerColor
+                color: root.errorContentColor
             }
             TextEdit {
                 width: Math.min(implicitWidth, root.width - 40 - 20 - 38)
                 text: root.message
-                color: root.onErrorContainerColor
+                color: root.errorContentColor
                 font.pixelSize: 12
                 wrapMode: TextEdit.Wrap
                 readOnly: true

@@ -43,6 +43,28 @@ QQuickItem::TransformOrigin originFor(Alignment a)
     return table[row][col];
 }
 
+// Parents that lay out expanded or positioned children. The backend marks them with internal
+// flags; the layout types themselves count as well, so a backend that leaves the flags out still
+// gets the layout its properties ask for.
+bool hostsExpanded(const ControlPtr &parent)
+{
+    if (!parent)
+        return false;
+    if (parent->internals()["host_expanded"].toBool())
+        return true;
+    const QString &t = parent->type();
+    return t == QLatin1String("Row") || t == QLatin1String("Column") || t == QLatin1String("View");
+}
+
+bool hostsPositioned(const ControlPtr &parent)
+{
+    if (!parent)
+        return false;
+    if (parent->internals()["host_positioned"].toBool())
+        return true;
+    return parent->type() == QLatin1String("Stack");
+}
+
 bool listHas(const Value &list, const char *name)
 {
     for (const Value &v : list.list()) {
@@ -397,7 +419,7 @@ void ControlWidget::applyDecorations(bool allowAnimation)
         factor = expand.toBool() ? 1 : 0;
     else if (expand.isInt())
         factor = int(expand.toInt());
-    if (factor > 0 && parent && parent->internals()["host_expanded"].toBool()) {
+    if (factor > 0 && hostsExpanded(parent)) {
         d->parentData.flex = factor;
         d->parentData.flexLoose = c.get("expand_loose").toBool();
     }
@@ -442,9 +464,8 @@ void ControlWidget::applyDecorations(bool allowAnimation)
         d->parentData.right = ui::number(c.get("right"));
         d->parentData.bottom = ui::number(c.get("bottom"));
         d->animPosition = ui::animation(c.get("animate_position"));
-        const bool hostsPositioned = parent && parent->internals()["host_positioned"].toBool();
         if (d->parentData.isPositioned() || d->animPosition) {
-            if (!hostsPositioned)
+            if (!hostsPositioned(parent))
                 positionedError = true;
             else if (d->animPosition && !d->parentData.isPositioned())
                 d->parentData.left = d->parentData.top = 0.0;

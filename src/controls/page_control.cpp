@@ -107,7 +107,7 @@ public:
                                     {"indicatorColor", s.primary},
                                     {"textColor", s.onSurface},
                                     {"errorContainerColor", s.errorContainer},
-                                    {"onErrorContainerColor", s.onErrorContainer}};
+                                    {"errorContentColor", s.onErrorContainer}};
             if (!m_loading) {
                 m_loading = new VisualLeaf;
                 m_loading->setParent(m_item);

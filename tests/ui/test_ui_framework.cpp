@@ -165,9 +165,10 @@ private slots:
         QFETCH(QByteArray, parentType);
         QFETCH(bool, hosts);
         UiHarness h;
+        const ValueMap child = ctl("Container", 2, {{"left", 10}, {"width", 20}, {"height", 20}});
         h.render(ctl(parentType.constData(), 1,
                      {{"_internals", ValueMap{{"host_positioned", hosts}}},
-                      {"controls", ValueList{ctl("Container", 2, {{"left", 10}, {"width", 20}, {"height", 20}})}}}));
+                      {"controls", ValueList{child}}}));
         ControlWidget *w = h.find(2);
         if (hosts) {
             QVERIFY(w->errorText().isEmpty());
@@ -182,7 +183,7 @@ private slots:
 
     void expansion_data()
     {
-        QTest::addColumn<bool>("hostExpanded");
+        QTest::addColumn<bool>("hostExpanded"); // Row marked as host, or a Stack (not a flex host)
         QTest::addColumn<Value>("expand");
         QTest::addColumn<bool>("loose");
         QTest::addColumn<qreal>("width");
@@ -199,7 +200,7 @@ private slots:
         QFETCH(bool, loose);
         QFETCH(qreal, width);
         UiHarness h(QSize(400, 100));
-        h.render(ctl("Row", 1,
+        h.render(ctl(hostExpanded ? "Row" : "Stack", 1,
                      {{"_internals", ValueMap{{"host_expanded", hostExpanded}}},
                       {"controls", ValueList{ctl("Container", 2, {{"width", 50}, {"height", 10}}),
                                              ctl("Container", 3,
