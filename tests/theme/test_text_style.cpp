@@ -115,6 +115,24 @@ private slots:
         QVERIFY(!two.foreground);
     }
 
+    void toFont()
+    {
+        const TextStyle s = *parseTextStyle(
+            Value(ValueMap{{"size", 18}, {"weight", "w600"}, {"italic", true}, {"decoration", 5}, {"font_family", "Serif"}}),
+            nullptr);
+        const QFont f = s.font();
+        QCOMPARE(f.pixelSize(), 18);
+        QCOMPARE(f.weight(), QFont::DemiBold);
+        QVERIFY(f.italic() && f.underline() && f.strikeOut() && !f.overline());
+        QCOMPARE(f.families().value(0), QStringLiteral("Serif"));
+        // Unset fields keep the base font's.
+        QFont base;
+        base.setItalic(true);
+        base.setPixelSize(30);
+        QVERIFY(TextStyle().font(base).italic());
+        QCOMPARE(TextStyle().font(base).pixelSize(), 30);
+    }
+
     void nullAndWrongKinds()
     {
         QVERIFY(!parseTextStyle(Value(), nullptr));
@@ -262,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTextStyle)
+QTEST_MAIN(TestTextStyle)
 #include "test_text_style.moc"
