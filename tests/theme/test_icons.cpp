@@ -2,6 +2,7 @@
 
 #include "models/errors.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QTest>
@@ -45,6 +46,21 @@ private slots:
         for (auto table : {materialIcons(), cupertinoIcons()})
             for (size_t i = 1; i < table.size(); ++i)
                 QVERIFY2(qstrcmp(table[i - 1].name, table[i].name) < 0, table[i].name);
+    }
+
+    // The plain name lists the Python side computes its codes from follow the compiled tables.
+    void nameListsMatchTables()
+    {
+        const std::pair<const char *, std::span<const IconGlyph>> lists[] = {
+            {"material_icon_names.txt", materialIcons()}, {"cupertino_icon_names.txt", cupertinoIcons()}};
+        for (const auto &[file, table] : lists) {
+            QFile f(QStringLiteral(VORN_TEST_DATA_DIR "/../../tools/icons/") + QLatin1String(file));
+            QVERIFY2(f.open(QIODevice::ReadOnly), file);
+            const QList<QByteArray> names = f.readAll().split('\n');
+            QCOMPARE(names.size(), qsizetype(table.size()) + 1); // the last line ends with a newline
+            for (size_t i = 0; i < table.size(); ++i)
+                QCOMPARE(names[i], QByteArray(table[i].name));
+        }
     }
 
     void codesOutsideTheTables()

@@ -8,8 +8,9 @@ python3-brotli (the Material fonts come as WOFF2) and two npm packages unpacked 
     npm install @material-design-icons/font@0.14.15 framework7-icons@4.0.2
     /usr/bin/python3 tools/icons/generate_icon_tables.py /tmp/icons-npm/node_modules
 
-Writes src/utils/icons_material_table.cpp, src/utils/icons_cupertino_table.cpp and the TTF
-files under resources/fonts/. See tools/icons/README.md for where the names come from.
+Writes src/utils/icons_material_table.cpp, src/utils/icons_cupertino_table.cpp, the TTF
+files under resources/fonts/ and the name lists tools/icons/*_icon_names.txt (line n is the
+icon at index n). See tools/icons/README.md for where the names come from.
 """
 
 import os
@@ -148,7 +149,7 @@ def material(npm_dir, fonts_out):
     pkg = os.path.join(npm_dir, '@material-design-icons', 'font')
     entries = {}
     for slot, (suffix, src, dst) in enumerate(MATERIAL_STYLES):
-        font = TTFont(os.path.join(pkg, src))
+        font = TTFont(os.path.join(pkg, src), recalcTimestamp=False)
         glyph_cp = {}
         for cp, glyph in font.getBestCmap().items():
             if cp >= 0xE000:
@@ -173,7 +174,7 @@ def material(npm_dir, fonts_out):
 
 def cupertino(npm_dir, fonts_out):
     pkg = os.path.join(npm_dir, 'framework7-icons')
-    font = TTFont(os.path.join(pkg, 'fonts', 'Framework7Icons-Regular.ttf'))
+    font = TTFont(os.path.join(pkg, 'fonts', 'Framework7Icons-Regular.ttf'), recalcTimestamp=False)
     ligs = ligatures(font)
     # The catalogue's glyphs are reached by ligature only; give each a private-use code
     # point so that a view can draw it as one character.
@@ -206,6 +207,12 @@ def write_table(path, symbol, rows, source):
         out.write('extern const int %sSize = %d;\n' % (symbol, len(rows)))
 
 
+def write_names(path, rows):
+    # The same order as plain text, for the Python side to compute codes from.
+    with open(path, 'w') as out:
+        out.write(''.join(name + '\n' for name, _cp, _slot, _mirror in rows))
+
+
 def main():
     npm_dir = sys.argv[1] if len(sys.argv) > 1 else '/tmp/icons-npm/node_modules'
     fonts_out = os.path.join(REPO, 'resources', 'fonts')
@@ -216,6 +223,9 @@ def main():
                 'kMaterialIconTable', mat, '@material-design-icons/font 0.14.15')
     write_table(os.path.join(REPO, 'src', 'utils', 'icons_cupertino_table.cpp'),
                 'kCupertinoIconTable', cup, 'framework7-icons 4.0.2 and the legacy short names')
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_names(os.path.join(here, 'material_icon_names.txt'), mat)
+    write_names(os.path.join(here, 'cupertino_icon_names.txt'), cup)
     print('material', len(mat), 'cupertino', len(cup))
 
 
