@@ -104,7 +104,7 @@ const QList<VornCoreExtension::ControlType> &VornCoreExtension::controlTypes()
         {"DropdownM2"_L1, "DropdownM2Control"_L1, {}},
         {"ExpansionPanelList"_L1, "ExpansionPanelListControl"_L1, {}},
         {"ExpansionTile"_L1, "ExpansionTileControl"_L1, {}},
-        {"VornApp"_L1, "VornAppControl"_L1, {}},
+        {"VornApp"_L1, "VornAppControl"_L1, createVornAppControl},
         {"FloatingActionButton"_L1, "FloatingActionButtonControl"_L1, {}},
         {"GestureDetector"_L1, "GestureDetectorControl"_L1, {}},
         {"GridView"_L1, "GridViewControl"_L1, {}},

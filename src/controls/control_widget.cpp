@@ -3,6 +3,7 @@
 #include "controls/ui_props.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
+#include "vorn_backend.h"
 #include "vorn_extension.h"
 #include "widgets/error_control.h"
 
@@ -211,6 +212,7 @@ ControlWidget::ControlWidget(ControlPtr control, RenderContext *context, Control
 ControlWidget::~ControlWidget()
 {
     unsubscribe();
+    m_content = nullptr;
     m_view.reset();
 }
 
@@ -259,6 +261,8 @@ void ControlWidget::retire()
         const QString text = m_key->toText();
         if (m_context->globalKeys.value(text) == this)
             m_context->globalKeys.remove(text);
+        if (m_context->backend && m_context->backend->globalKeys().value(text) == this)
+            m_context->backend->globalKeys().remove(text);
     }
     setVisible(false);
     setParentItem(nullptr);
@@ -277,11 +281,19 @@ void ControlWidget::build()
     m_building = true;
     ++g_buildCount;
     try {
-        m_key = parseKey(m_control->get("key"));
-        if (m_key && m_key->kind == ControlKey::Kind::Scroll)
+        const std::optional<ControlKey> key = parseKey(m_control->get("key"));
+        // A new key is a new view: state kept by the old one (focus, scroll) does not carry over.
+        const bool keyChanged = key != m_key;
+        m_key = key;
+        if (m_key && m_key->kind == ControlKey::Kind::Scroll) {
             m_context->globalKeys.insert(m_key->toText(), this);
+            if (m_context->backend)
+                m_context->backend->globalKeys().insert(m_key->toText(), this);
+        }
         applyTheme();
-        if (!m_view || m_viewType != m_control->type()) {
+        if (!m_view || m_viewType != m_control->type() || keyChanged) {
+            if (m_view && m_content == m_view->item())
+                m_content = nullptr; // deleted with its view below
             m_view.reset();
             for (const auto &extension : std::as_const(m_context->extensions)) {
                 m_view = extension->createWidget(m_key, this);

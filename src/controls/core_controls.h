@@ -15,3 +15,4 @@ std::unique_ptr<ControlView> createStackControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createContainerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createTextControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createButtonControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createVornAppControl(ControlWidget *widget);

@@ -65,6 +65,8 @@ public:
         RenderContext *ctx = context();
         VornBackend *backend = ctx->backend;
         ctx->globalKeys.clear();
+        if (backend)
+            backend->globalKeys().clear();
 
         // Themes: light from "theme", dark from "dark_theme" (else "theme").
         const Value themeValue = c.get("theme");

@@ -5,6 +5,7 @@
 
 #include "controls/control_widget.h"
 #include "layout/flex_layout.h"
+#include "vorn_app.h"
 #include "vorn_core_extension.h"
 #include "widgets/debouncer.h"
 #include "widgets/error_control.h"
@@ -122,6 +123,36 @@ private slots:
             QCOMPARE(h.context->globalKeys.value(globalKey).data(), w);
         else
             QVERIFY(h.context->globalKeys.isEmpty());
+    }
+
+    void keyChangeMakesANewView()
+    {
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Text", 3, {{"value", "x"}, {"key", "a"}}));
+        QPointer<LayoutItem> first = w->contentItem();
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "y"}}, &h.host);
+        QCOMPARE(w->contentItem(), first.data());
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "key", "b"}}, &h.host);
+        QVERIFY(first.isNull()); // the old view and its item are gone
+        QVERIFY(w->contentItem());
+        QVERIFY(w->errorText().isEmpty());
+    }
+
+    // An embedded app is a second session with its own page; without an address it stays in
+    // its loading state and reports nothing to the enclosing tree.
+    void embeddedAppHasItsOwnSession()
+    {
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("VornApp", 4, {{"url", ""}, {"on_error", true}}));
+        QVERIFY(w->errorText().isEmpty());
+        auto *leaf = qobject_cast<VisualLeaf *>(w->contentItem());
+        QVERIFY(leaf);
+        auto *app = qobject_cast<VornApp *>(leaf->visual());
+        QVERIFY(app);
+        QVERIFY(app->pageWidget());
+        QCOMPARE(app->pageWidget()->control()->type(), QStringLiteral("Page"));
+        QCOMPARE(app->size(), QSizeF(h.window.size())); // fills the room it is given
+        QVERIFY(h.host.events.isEmpty());
     }
 
     // Opacity and tooltip sit on the sized content; the margin lies outside both.
