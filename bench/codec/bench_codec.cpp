@@ -6,10 +6,11 @@
 
 #include <msgpack.hpp>
 
-#include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -123,15 +124,22 @@ msgpack::object toObject(const Value &v, msgpack::zone &zone)
     }
 }
 
-// Best of `reps` runs, in microseconds.
+// Best of `reps` runs, in microseconds of this thread's processor time: the machine is
+// shared, and wall-clock time would count the waits for a core.
+double threadMicros()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 double bestOf(int reps, const std::function<void()> &run)
 {
     double best = 1e300;
     for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = threadMicros();
         run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1000.0);
+        best = std::min(best, threadMicros() - start);
     }
     return best;
 }
@@ -161,7 +169,11 @@ int main(int argc, char **argv)
         inputs.push_back({"patches_10k", stream, Value(), 30});
     }
 
+    // Overall figures: total time over the inputs, and the geometric mean of the per-input
+    // ratios, which does not let the slowest input outweigh the others.
     double oursDecodeTotal = 0, refDecodeTotal = 0, oursEncodeTotal = 0, refEncodeTotal = 0;
+    double decodeLogSum = 0, encodeLogSum = 0;
+    int measured = 0;
     for (Input &in : inputs) {
         if (!only.isEmpty() && !QByteArray(in.name).contains(only))
             continue;
@@ -197,6 +209,8 @@ int main(int argc, char **argv)
         std::printf("RATIO decode_vs_msgpack_cxx_%s %.3f\n", in.name, ours / ref);
         oursDecodeTotal += ours;
         refDecodeTotal += ref;
+        decodeLogSum += std::log(ours / ref);
+        ++measured;
 
         // Encoding: the same values; the reference packs equivalent msgpack objects.
         ValueList values;
@@ -228,12 +242,17 @@ int main(int argc, char **argv)
         std::printf("RATIO encode_vs_msgpack_cxx_%s %.3f\n", in.name, oursEnc / refEnc);
         oursEncodeTotal += oursEnc;
         refEncodeTotal += refEnc;
+        encodeLogSum += std::log(oursEnc / refEnc);
     }
     std::printf("RATIO decode_vs_msgpack_cxx %.3f\n", oursDecodeTotal / refDecodeTotal);
     std::printf("RATIO encode_vs_msgpack_cxx %.3f\n", oursEncodeTotal / refEncodeTotal);
+    if (measured) {
+        std::printf("RATIO decode_vs_msgpack_cxx_geomean %.3f\n", std::exp(decodeLogSum / measured));
+        std::printf("RATIO encode_vs_msgpack_cxx_geomean %.3f\n", std::exp(encodeLogSum / measured));
+    }
 
     // One value of about 10 MB, whole against 4 KB chunks.
-    const QByteArray big = encodeMsgpack(registrationAnswer(80000));
+    const QByteArray big = encodeMsgpack(registrationAnswer(140000));
     std::printf("BENCH stream_value_bytes %lld bytes\n", static_cast<long long>(big.size()));
     const double whole = bestOf(5, [&] {
         StreamingMsgpackDeserializer d;
