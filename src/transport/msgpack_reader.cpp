@@ -222,6 +222,25 @@ private:
         map.reserve(reserveFor(n, 2));
         quint64 seen = 0; // fingerprints of the text keys so far
         for (qint64 i = 0; i < n; ++i) {
+            // Short text keys, nearly all keys, are looked at in place before a value is made.
+            if (m_p < m_end && (*m_p & 0xe0) == 0xa0) {
+                const qsizetype size = *m_p++ & 0x1f;
+                need(size);
+                const uchar *text = m_p;
+                if (m_validate && !isValidUtf8Scalar(text, size))
+                    throwBadUtf8(text - m_begin);
+                m_p += size;
+                const QByteArrayView k(text, size);
+                const quint64 bit = fingerprint(k);
+                Value *existing = (seen & bit) ? findTextKey(map, k) : nullptr;
+                seen |= bit;
+                if (existing)
+                    *existing = read(depth + 1);
+                else
+                    map.append(Value::fromUtf8(m_views.view(reinterpret_cast<const char *>(text), size)),
+                               read(depth + 1));
+                continue;
+            }
             Value key = read(depth + 1);
             // A repeated key keeps its first place and takes the last value. Most maps
             // have a handful of distinct text keys, which the fingerprints tell apart
