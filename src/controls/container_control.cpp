@@ -68,8 +68,8 @@ private:
                                                        : (colors.size() > 1 ? qreal(i) / (colors.size() - 1) : 0);
                 stops.append(QVariant(QVariantList{pos, ui::color(colors[i], &scheme).value_or(Qt::transparent)}));
             }
-            const auto begin = ui::alignment(gradient["begin"]).value_or(Alignment{-1, 0});
-            const auto end = ui::alignment(gradient["end"]).value_or(Alignment{1, 0});
+            const auto begin = ui::alignment(gradient["begin"]).value_or(LayoutAlignment{-1, 0});
+            const auto end = ui::alignment(gradient["end"]).value_or(LayoutAlignment{1, 0});
             horizontal = std::abs(end.x - begin.x) >= std::abs(end.y - begin.y);
             if ((horizontal && end.x < begin.x) || (!horizontal && end.y < begin.y)) {
                 for (QVariant &s : stops) {

@@ -33,7 +33,7 @@ std::optional<qreal> lerpOpt(const std::optional<qreal> &a, const std::optional<
     return b;
 }
 
-QQuickItem::TransformOrigin originFor(Alignment a)
+QQuickItem::TransformOrigin originFor(LayoutAlignment a)
 {
     const int col = a.x < -0.5 ? 0 : a.x > 0.5 ? 2 : 1;
     const int row = a.y < -0.5 ? 0 : a.y > 0.5 ? 2 : 1;
@@ -105,15 +105,15 @@ struct ControlWidget::Decor {
     std::optional<qreal> width, height;
     std::optional<ui::Animation> animSize;
     std::optional<qreal> rotation; // radians
-    Alignment rotationOrigin{0, 0};
+    LayoutAlignment rotationOrigin{0, 0};
     std::optional<ui::Animation> animRotation;
     std::optional<qreal> scale;
-    Alignment scaleOrigin{0, 0};
+    LayoutAlignment scaleOrigin{0, 0};
     std::optional<ui::Animation> animScale;
     QPointF offset;
     std::optional<ui::Animation> animOffset;
     std::optional<qreal> aspectRatio;
-    std::optional<Alignment> align;
+    std::optional<LayoutAlignment> align;
     std::optional<ui::Animation> animAlign;
     QMarginsF margin;
     std::optional<ui::Animation> animMargin;
@@ -128,7 +128,7 @@ struct ControlWidget::Decor {
         d.height = lerpOpt(height, to.height, t);
         d.offset = lerp(offset, to.offset, t);
         if (align && to.align)
-            d.align = Alignment{lerp(align->x, to.align->x, t), lerp(align->y, to.align->y, t)};
+            d.align = LayoutAlignment{lerp(align->x, to.align->x, t), lerp(align->y, to.align->y, t)};
         d.margin = QMarginsF(lerp(margin.left(), to.margin.left(), t), lerp(margin.top(), to.margin.top(), t),
                              lerp(margin.right(), to.margin.right(), t),
                              lerp(margin.bottom(), to.margin.bottom(), t));
@@ -337,21 +337,10 @@ void ControlWidget::applyTheme()
             brightness = Brightness::Dark;
         else if (mode == QLatin1String("system"))
             brightness = m_context->platformBrightness;
-        auto theme = std::make_shared<UiTheme>();
-        if (modeValue.isNil() && surrounding)
-            *theme = *surrounding;
-        else
-            *theme = *UiTheme::baseline(brightness);
-        theme->brightness = brightness;
+        // Without a mode the surrounding theme is the base the parsed one modifies.
+        const Theme *base = modeValue.isNil() && surrounding ? &surrounding->material : nullptr;
         const Value source = brightness == Brightness::Dark && !darkValue.isNil() ? darkValue : themeValue;
-        const ValueMap &scheme = source["color_scheme"].map();
-        for (const auto &[k, v] : scheme) {
-            if (auto c = ui::color(v, &theme->scheme))
-                theme->scheme.setRoleByKey(k.toString(), *c);
-        }
-        if (source["font_family"].isString())
-            theme->fontFamily = source["font_family"].toString();
-        next = theme;
+        next = UiTheme::from(parseTheme(source, brightness, base));
     }
     const bool changed = bool(next) != bool(m_ownTheme) || (next && *next != *m_ownTheme);
     m_ownTheme = next;
@@ -448,7 +437,7 @@ void ControlWidget::applyDecorations(bool allowAnimation)
             d->rotation = rotate.toDouble();
         } else if (rotate.isMap()) {
             d->rotation = rotate["angle"].toDouble();
-            d->rotationOrigin = ui::alignment(rotate["alignment"]).value_or(Alignment{0, 0});
+            d->rotationOrigin = ui::alignment(rotate["alignment"]).value_or(LayoutAlignment{0, 0});
         }
         d->animRotation = ui::animation(c.get("animate_rotation"));
         const Value scale = c.get("scale");
@@ -456,7 +445,7 @@ void ControlWidget::applyDecorations(bool allowAnimation)
             d->scale = scale.toDouble();
         } else if (scale.isMap()) {
             d->scale = scale["scale"].isNumber() ? scale["scale"].toDouble() : 1.0;
-            d->scaleOrigin = ui::alignment(scale["alignment"]).value_or(Alignment{0, 0});
+            d->scaleOrigin = ui::alignment(scale["alignment"]).value_or(LayoutAlignment{0, 0});
         }
         d->animScale = ui::animation(c.get("animate_scale"));
         const Value offset = c.get("offset");
@@ -679,7 +668,7 @@ void ControlWidget::updateBadge(const Value &badge)
     }
 }
 
-QSizeF ControlWidget::performLayout(const BoxConstraints &constraints)
+QSizeF ControlWidget::performLayout(const LayoutConstraints &constraints)
 {
     LayoutItem *content = m_content;
     if (!content)
@@ -696,8 +685,8 @@ QSizeF ControlWidget::performLayout(const BoxConstraints &constraints)
     const Decor d = m_decorFrom && m_layoutProgress < 1 ? m_decorFrom->interpolated(*m_decor, m_layoutProgress) : *m_decor;
 
     // Outermost first: margin, alignment, aspect ratio, size.
-    const BoxConstraints inner = constraints.deflate(d.margin);
-    BoxConstraints cc = d.align ? inner.loosen() : inner;
+    const LayoutConstraints inner = constraints.deflate(d.margin);
+    LayoutConstraints cc = d.align ? inner.loosen() : inner;
     if (d.aspectRatio && *d.aspectRatio > 0) {
         const qreal ratio = *d.aspectRatio;
         qreal w = cc.hasBoundedWidth() ? cc.maxWidth : (cc.hasBoundedHeight() ? cc.maxHeight * ratio : cc.minWidth);
@@ -706,7 +695,7 @@ QSizeF ControlWidget::performLayout(const BoxConstraints &constraints)
             h = cc.maxHeight;
             w = h * ratio;
         }
-        cc = BoxConstraints::tight(cc.constrain({w, h}));
+        cc = LayoutConstraints::tight(cc.constrain({w, h}));
     }
     if (d.width || d.height)
         cc = cc.tighten(d.width, d.height);

@@ -113,7 +113,7 @@ public:
     static quint64 buildCount();
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
     struct Decor;

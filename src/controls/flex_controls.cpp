@@ -57,7 +57,7 @@ public:
     {
         const Control &c = *control();
         VORN_DEBUG(QStringLiteral("Stack build: %1").arg(c.id()));
-        m_item->setAlignment(ui::alignment(c.get("alignment")).value_or(Alignment{-1, -1}));
+        m_item->setAlignment(ui::alignment(c.get("alignment")).value_or(LayoutAlignment{-1, -1}));
         const QString fit = c.getString("fit").toLower();
         m_item->setFit(fit == QLatin1String("expand")        ? StackFit::Expand
                        : fit == QLatin1String("passthrough") ? StackFit::Passthrough

@@ -24,14 +24,7 @@ namespace {
 
 std::shared_ptr<const UiTheme> resolveTheme(const Value &source, Brightness brightness)
 {
-    auto theme = std::make_shared<UiTheme>(*UiTheme::baseline(brightness));
-    for (const auto &[k, v] : source["color_scheme"].map()) {
-        if (auto c = ui::color(v, &theme->scheme))
-            theme->scheme.setRoleByKey(k.toString(), *c);
-    }
-    if (source["font_family"].isString())
-        theme->fontFamily = source["font_family"].toString();
-    return theme;
+    return UiTheme::from(parseTheme(source, brightness));
 }
 
 class PageControl : public ItemControlView<StackLayout> {

@@ -8,20 +8,20 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+std::shared_ptr<const UiTheme> UiTheme::from(const Theme &theme)
+{
+    auto t = std::make_shared<UiTheme>();
+    t->material = theme;
+    t->scheme = theme.colorScheme.resolved();
+    t->brightness = theme.brightness;
+    t->fontFamily = theme.fontFamily.value_or(QString());
+    return t;
+}
+
 std::shared_ptr<const UiTheme> UiTheme::baseline(Brightness brightness)
 {
-    static const std::shared_ptr<const UiTheme> light = [] {
-        auto t = std::make_shared<UiTheme>();
-        t->scheme = ColorScheme::baselineLight().resolved();
-        t->brightness = Brightness::Light;
-        return t;
-    }();
-    static const std::shared_ptr<const UiTheme> dark = [] {
-        auto t = std::make_shared<UiTheme>();
-        t->scheme = ColorScheme::baselineDark().resolved();
-        t->brightness = Brightness::Dark;
-        return t;
-    }();
+    static const std::shared_ptr<const UiTheme> light = from(parseTheme(Value(), Brightness::Light));
+    static const std::shared_ptr<const UiTheme> dark = from(parseTheme(Value(), Brightness::Dark));
     return brightness == Brightness::Dark ? dark : light;
 }
 

@@ -5,6 +5,7 @@
 // global keys of scrolling controls.
 
 #include "utils/color_scheme.h"
+#include "utils/theme.h"
 
 #include <QHash>
 #include <QObject>
@@ -21,15 +22,18 @@ class VornBackend;
 class VornExtension;
 class ControlHost;
 
-// The theme a view draws with. Grows into the full theme object (text styles, component
-// themes); views read it through ControlView::theme().
+// The theme a view draws with: the full theme object plus its color scheme with every role
+// resolved (what most looks read). Views reach it through ControlView::theme().
 struct UiTheme {
+    Theme material;
     ColorScheme scheme = ColorScheme::baselineLight().resolved();
     Brightness brightness = Brightness::Light;
     QString fontFamily;
     bool operator==(const UiTheme &) const = default;
 
+    // The default theme of a brightness (from the default seed).
     static std::shared_ptr<const UiTheme> baseline(Brightness brightness);
+    static std::shared_ptr<const UiTheme> from(const Theme &theme);
 };
 
 class RenderContext : public QObject {

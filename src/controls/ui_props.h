@@ -18,7 +18,7 @@ namespace ui {
 
 std::optional<QColor> color(const Value &value, const ColorScheme *scheme);
 QMarginsF insets(const Value &value, const QMarginsF &def = {});
-std::optional<Alignment> alignment(const Value &value);
+std::optional<LayoutAlignment> alignment(const Value &value);
 std::optional<qreal> number(const Value &value);
 // A uniform corner radius (the largest corner when they differ).
 qreal borderRadius(const Value &value);

@@ -10,7 +10,7 @@ void BoxLayout::setPadding(const QMarginsF &padding)
     markNeedsLayout();
 }
 
-void BoxLayout::setAlignment(std::optional<Alignment> alignment)
+void BoxLayout::setAlignment(std::optional<LayoutAlignment> alignment)
 {
     if (alignment == m_alignment)
         return;
@@ -44,9 +44,9 @@ void BoxLayout::setBackground(QQuickItem *background)
     }
 }
 
-QSizeF BoxLayout::performLayout(const BoxConstraints &c)
+QSizeF BoxLayout::performLayout(const LayoutConstraints &c)
 {
-    const BoxConstraints inner = c.deflate(m_padding);
+    const LayoutConstraints inner = c.deflate(m_padding);
     const qreal padW = m_padding.left() + m_padding.right();
     const qreal padH = m_padding.top() + m_padding.bottom();
     LayoutItem *kid = child();
@@ -77,7 +77,7 @@ QSizeF BoxLayout::performLayout(const BoxConstraints &c)
 
 StackLayout::StackLayout(QQuickItem *parent) : LayoutItem(parent) {}
 
-void StackLayout::setAlignment(Alignment alignment)
+void StackLayout::setAlignment(LayoutAlignment alignment)
 {
     if (alignment == m_alignment)
         return;
@@ -93,11 +93,11 @@ void StackLayout::setFit(StackFit fit)
     markNeedsLayout();
 }
 
-QSizeF StackLayout::performLayout(const BoxConstraints &c)
+QSizeF StackLayout::performLayout(const LayoutConstraints &c)
 {
-    BoxConstraints childC = c.loosen();
+    LayoutConstraints childC = c.loosen();
     if (m_fit == StackFit::Expand)
-        childC = BoxConstraints::tight(c.biggest());
+        childC = LayoutConstraints::tight(c.biggest());
     else if (m_fit == StackFit::Passthrough)
         childC = c;
 
@@ -119,7 +119,7 @@ QSizeF StackLayout::performLayout(const BoxConstraints &c)
             child->setPosition(m_alignment.place(child->layoutSize(), size));
             continue;
         }
-        BoxConstraints pc = BoxConstraints::unbounded();
+        LayoutConstraints pc = LayoutConstraints::unbounded();
         if (pd.left && pd.right)
             pc = pc.tighten(std::max<qreal>(0, size.width() - *pd.left - *pd.right), std::nullopt);
         if (pd.top && pd.bottom)

@@ -3,6 +3,7 @@
 // Single-child and stacking layouts: the padded, aligned box of Container and the stack.
 
 #include "layout/layout_item.h"
+#include "utils/enums.h" // StackFit
 
 #include <QMarginsF>
 
@@ -13,7 +14,7 @@ class BoxLayout : public LayoutItem {
 public:
     explicit BoxLayout(QQuickItem *parent = nullptr);
     void setPadding(const QMarginsF &padding);
-    void setAlignment(std::optional<Alignment> alignment);
+    void setAlignment(std::optional<LayoutAlignment> alignment);
     void setChild(LayoutItem *child);
     LayoutItem *child() const { return layoutChildren().value(0); }
     // The smallest size of the box (a button's minimum); a smaller child is centred in it.
@@ -23,16 +24,15 @@ public:
     QQuickItem *background() const { return m_background; }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
     QMarginsF m_padding;
     QSizeF m_minSize;
-    std::optional<Alignment> m_alignment;
+    std::optional<LayoutAlignment> m_alignment;
     QQuickItem *m_background = nullptr;
 };
 
-enum class StackFit { Loose, Expand, Passthrough };
 
 // Children painted in order; those with edges in their parent data are placed by the edges,
 // the others by the alignment.
@@ -40,13 +40,13 @@ class StackLayout : public LayoutItem {
     Q_OBJECT
 public:
     explicit StackLayout(QQuickItem *parent = nullptr);
-    void setAlignment(Alignment alignment);
+    void setAlignment(LayoutAlignment alignment);
     void setFit(StackFit fit);
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
-    Alignment m_alignment{-1, -1};
+    LayoutAlignment m_alignment{-1, -1};
     StackFit m_fit = StackFit::Loose;
 };

@@ -10,14 +10,14 @@ struct AxisView {
     qreal cross(QSizeF s) const { return horizontal ? s.height() : s.width(); }
     QSizeF size(qreal main, qreal cross) const { return horizontal ? QSizeF(main, cross) : QSizeF(cross, main); }
     QPointF point(qreal main, qreal cross) const { return horizontal ? QPointF(main, cross) : QPointF(cross, main); }
-    qreal maxMain(const BoxConstraints &c) const { return horizontal ? c.maxWidth : c.maxHeight; }
-    qreal minMain(const BoxConstraints &c) const { return horizontal ? c.minWidth : c.minHeight; }
-    qreal maxCross(const BoxConstraints &c) const { return horizontal ? c.maxHeight : c.maxWidth; }
-    qreal minCross(const BoxConstraints &c) const { return horizontal ? c.minHeight : c.minWidth; }
-    BoxConstraints make(qreal minMain, qreal maxMain, qreal minCross, qreal maxCross) const
+    qreal maxMain(const LayoutConstraints &c) const { return horizontal ? c.maxWidth : c.maxHeight; }
+    qreal minMain(const LayoutConstraints &c) const { return horizontal ? c.minWidth : c.minHeight; }
+    qreal maxCross(const LayoutConstraints &c) const { return horizontal ? c.maxHeight : c.maxWidth; }
+    qreal minCross(const LayoutConstraints &c) const { return horizontal ? c.minHeight : c.minWidth; }
+    LayoutConstraints make(qreal minMain, qreal maxMain, qreal minCross, qreal maxCross) const
     {
-        return horizontal ? BoxConstraints{minMain, maxMain, minCross, maxCross}
-                          : BoxConstraints{minCross, maxCross, minMain, maxMain};
+        return horizontal ? LayoutConstraints{minMain, maxMain, minCross, maxCross}
+                          : LayoutConstraints{minCross, maxCross, minMain, maxMain};
     }
 };
 
@@ -61,16 +61,16 @@ void FlexLayout::setParams(const Params &params)
     markNeedsLayout();
 }
 
-QSizeF FlexLayout::performLayout(const BoxConstraints &constraints)
+QSizeF FlexLayout::performLayout(const LayoutConstraints &constraints)
 {
-    BoxConstraints c = constraints;
+    LayoutConstraints c = constraints;
     if (m_params.intrinsicCross && !m_params.wrap) {
         // As wide (column) or tall (row) as the largest child's natural extent.
         const bool horizontal = m_params.direction == Axis::Horizontal;
         qreal extent = 0;
         for (LayoutItem *child : layoutChildren()) {
-            extent = std::max(extent, horizontal ? child->intrinsicHeight(BoxConstraints::kInfinity)
-                                                 : child->intrinsicWidth(BoxConstraints::kInfinity));
+            extent = std::max(extent, horizontal ? child->intrinsicHeight(LayoutConstraints::kInfinity)
+                                                 : child->intrinsicWidth(LayoutConstraints::kInfinity));
         }
         if (horizontal)
             c = c.tighten(std::nullopt, extent);
@@ -80,15 +80,15 @@ QSizeF FlexLayout::performLayout(const BoxConstraints &constraints)
     return m_params.wrap ? layoutWrap(c) : layoutLine(c);
 }
 
-QSizeF FlexLayout::layoutLine(const BoxConstraints &c)
+QSizeF FlexLayout::layoutLine(const LayoutConstraints &c)
 {
     const AxisView ax{m_params.direction == Axis::Horizontal};
     const QList<LayoutItem *> &children = layoutChildren();
     const int count = int(children.size());
     const qreal maxMain = ax.maxMain(c);
-    const bool canFlex = maxMain < BoxConstraints::kInfinity;
+    const bool canFlex = maxMain < LayoutConstraints::kInfinity;
     const qreal maxCross = ax.maxCross(c);
-    const bool stretch = m_params.crossAlignment == CrossAxisAlignment::Stretch && maxCross < BoxConstraints::kInfinity;
+    const bool stretch = m_params.crossAlignment == CrossAxisAlignment::Stretch && maxCross < LayoutConstraints::kInfinity;
     const qreal spacingTotal = count > 1 ? m_params.spacing * (count - 1) : 0;
 
     m_unboundedFlex = false;
@@ -105,7 +105,7 @@ QSizeF FlexLayout::layoutLine(const BoxConstraints &c)
         }
         if (flex > 0)
             m_unboundedFlex = true;
-        const BoxConstraints cc = ax.make(0, BoxConstraints::kInfinity, stretch ? maxCross : 0, maxCross);
+        const LayoutConstraints cc = ax.make(0, LayoutConstraints::kInfinity, stretch ? maxCross : 0, maxCross);
         sizes[i] = child->layout(cc);
         allocated += ax.main(sizes[i]);
         crossSize = std::max(crossSize, ax.cross(sizes[i]));
@@ -119,7 +119,7 @@ QSizeF FlexLayout::layoutLine(const BoxConstraints &c)
             if (flex <= 0)
                 continue;
             const qreal share = perFlex * flex;
-            const BoxConstraints cc = ax.make(child->parentData.flexLoose ? 0 : share, share,
+            const LayoutConstraints cc = ax.make(child->parentData.flexLoose ? 0 : share, share,
                                               stretch ? maxCross : 0, maxCross);
             sizes[i] = child->layout(cc);
             allocated += ax.main(sizes[i]);
@@ -155,7 +155,7 @@ QSizeF FlexLayout::layoutLine(const BoxConstraints &c)
     return ax.size(mainSize, crossSize);
 }
 
-QSizeF FlexLayout::layoutWrap(const BoxConstraints &c)
+QSizeF FlexLayout::layoutWrap(const LayoutConstraints &c)
 {
     const AxisView ax{m_params.direction == Axis::Horizontal};
     const QList<LayoutItem *> &children = layoutChildren();
@@ -169,7 +169,7 @@ QSizeF FlexLayout::layoutWrap(const BoxConstraints &c)
     QList<QSizeF> sizes(children.size());
     Run run;
     for (int i = 0; i < children.size(); ++i) {
-        sizes[i] = children[i]->layout(ax.make(0, maxMain, 0, BoxConstraints::kInfinity));
+        sizes[i] = children[i]->layout(ax.make(0, maxMain, 0, LayoutConstraints::kInfinity));
         const qreal m = ax.main(sizes[i]);
         if (run.count > 0 && run.main + m_params.spacing + m > maxMain + 1e-6) {
             runs.append(run);

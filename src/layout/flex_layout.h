@@ -4,10 +4,7 @@
 // every container that lines children up.
 
 #include "layout/layout_item.h"
-
-enum class Axis { Horizontal, Vertical };
-enum class MainAxisAlignment { Start, End, Center, SpaceBetween, SpaceAround, SpaceEvenly };
-enum class CrossAxisAlignment { Start, End, Center, Stretch, Baseline };
+#include "utils/enums.h" // Axis, MainAxisAlignment, CrossAxisAlignment
 
 class FlexLayout : public LayoutItem {
     Q_OBJECT
@@ -37,11 +34,11 @@ public:
     bool hadUnboundedFlex() const { return m_unboundedFlex; }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
-    QSizeF layoutLine(const BoxConstraints &constraints);
-    QSizeF layoutWrap(const BoxConstraints &constraints);
+    QSizeF layoutLine(const LayoutConstraints &constraints);
+    QSizeF layoutWrap(const LayoutConstraints &constraints);
 
     Params m_params;
     bool m_unboundedFlex = false;

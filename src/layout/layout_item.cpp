@@ -29,7 +29,7 @@ void LayoutItem::itemChange(ItemChange change, const ItemChangeData &data)
 
 quint64 LayoutItem::layoutRuns() { return g_layoutRuns; }
 
-QSizeF LayoutItem::layout(const BoxConstraints &constraints)
+QSizeF LayoutItem::layout(const LayoutConstraints &constraints)
 {
     if (!m_needsLayout && m_hasLayout && constraints == m_constraints)
         return m_size;
@@ -67,7 +67,7 @@ void LayoutItem::updatePolish()
         layout(m_constraints);
     } else if (!layoutParent() && parentItem()) {
         // Inside a plain item: take its size as the room offered.
-        layout(BoxConstraints::loose(parentItem()->size()));
+        layout(LayoutConstraints::loose(parentItem()->size()));
     }
 }
 
@@ -78,19 +78,19 @@ void LayoutItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 qreal LayoutItem::intrinsicWidth(qreal height)
 {
-    BoxConstraints c{0, BoxConstraints::kInfinity, 0, height};
+    LayoutConstraints c{0, LayoutConstraints::kInfinity, 0, height};
     m_needsLayout = true;
     return layout(c).width();
 }
 
 qreal LayoutItem::intrinsicHeight(qreal width)
 {
-    BoxConstraints c{0, width, 0, BoxConstraints::kInfinity};
+    LayoutConstraints c{0, width, 0, LayoutConstraints::kInfinity};
     m_needsLayout = true;
     return layout(c).height();
 }
 
-QSizeF LayoutItem::performLayout(const BoxConstraints &constraints)
+QSizeF LayoutItem::performLayout(const LayoutConstraints &constraints)
 {
     // Default: children stacked at the origin, the item as big as the largest.
     QSizeF size = constraints.smallest();
@@ -151,7 +151,7 @@ void LayoutRoot::setChild(LayoutItem *child)
     polish();
 }
 
-QSizeF LayoutRoot::performLayout(const BoxConstraints &constraints)
+QSizeF LayoutRoot::performLayout(const LayoutConstraints &constraints)
 {
     if (LayoutItem *c = child()) {
         c->layout(constraints);
@@ -163,7 +163,7 @@ QSizeF LayoutRoot::performLayout(const BoxConstraints &constraints)
 void LayoutRoot::updatePolish()
 {
     const QSizeF room = parentItem() ? parentItem()->size() : size();
-    layout(BoxConstraints::tight(room));
+    layout(LayoutConstraints::tight(room));
 }
 
 void LayoutRoot::itemChange(ItemChange change, const ItemChangeData &data)
@@ -211,7 +211,7 @@ void VisualLeaf::setVisual(QQuickItem *visual)
     markNeedsLayout();
 }
 
-QSizeF VisualLeaf::performLayout(const BoxConstraints &c)
+QSizeF VisualLeaf::performLayout(const LayoutConstraints &c)
 {
     if (!m_visual)
         return c.smallest();

@@ -8,7 +8,7 @@
 // cannot change (tight constraints, or the top of the tree) and schedules one polish there, so a
 // patch re-lays out only the affected subtree, once per frame.
 
-#include "layout/box_constraints.h"
+#include "layout/layout_constraints.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,14 +17,14 @@
 #include <optional>
 
 // A point inside a box in fractions: -1 is the start edge, 0 the centre, 1 the end edge.
-struct Alignment {
+struct LayoutAlignment {
     qreal x = -1;
     qreal y = -1;
     QPointF place(QSizeF child, QSizeF box) const
     {
         return {(box.width() - child.width()) * (x + 1) / 2, (box.height() - child.height()) * (y + 1) / 2};
     }
-    bool operator==(const Alignment &) const = default;
+    bool operator==(const LayoutAlignment &) const = default;
 };
 
 // What a flex parent and a stack parent read from a child.
@@ -43,12 +43,12 @@ public:
     ~LayoutItem() override;
 
     // Lays out under the constraints (again only when something changed) and sets the size.
-    QSizeF layout(const BoxConstraints &constraints);
+    QSizeF layout(const LayoutConstraints &constraints);
     // Schedules a layout of this item and of every ancestor whose size may depend on it.
     void markNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
     bool hasLayout() const { return m_hasLayout; }
-    const BoxConstraints &constraints() const { return m_constraints; }
+    const LayoutConstraints &constraints() const { return m_constraints; }
     QSizeF layoutSize() const { return m_size; }
 
     // The natural size along one axis when the other is limited (used by intrinsic-size
@@ -70,7 +70,7 @@ public:
 
 protected:
     // Picks a size within the constraints and lays out and positions the children.
-    virtual QSizeF performLayout(const BoxConstraints &constraints);
+    virtual QSizeF performLayout(const LayoutConstraints &constraints);
     void updatePolish() override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -82,7 +82,7 @@ private:
     LayoutItem *layoutParent() const;
 
     QList<LayoutItem *> m_children;
-    BoxConstraints m_constraints;
+    LayoutConstraints m_constraints;
     QSizeF m_size;
     bool m_needsLayout = true;
     bool m_hasLayout = false;
@@ -99,7 +99,7 @@ public:
     LayoutItem *child() const { return layoutChildren().value(0); }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
     void updatePolish() override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
@@ -122,7 +122,7 @@ public:
     void setExpands(bool expands) { m_expands = expands; }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
     QPointer<QQuickItem> m_visual;

@@ -20,7 +20,7 @@ PageMedia::PageMedia(VornBackend *backend, ControlPtr view, QQuickItem *parent)
 
 PageMedia::~PageMedia() { m_debouncer.dispose(); }
 
-QSizeF PageMedia::performLayout(const BoxConstraints &constraints) { return constraints.smallest(); }
+QSizeF PageMedia::performLayout(const LayoutConstraints &constraints) { return constraints.smallest(); }
 
 void PageMedia::itemChange(ItemChange change, const ItemChangeData &data)
 {

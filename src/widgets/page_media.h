@@ -24,7 +24,7 @@ public:
     Debouncer &debouncer() { return m_debouncer; }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &constraints) override;
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:

@@ -315,9 +315,9 @@ private slots:
                       {"content", ctl("Text", 2, {{"value", "t"}})}}));
         ControlWidget *text = h.find(2);
         QCOMPARE(text->theme().brightness == Brightness::Dark, dark);
-        const ColorScheme &baseline = ColorScheme::baseline(dark ? Brightness::Dark : Brightness::Light);
+        const auto baseline = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light);
         QCOMPARE(text->contentItem()->childItems().first()->property("color").value<QColor>(),
-                 baseline.resolve(&ColorScheme::onSurface));
+                 baseline->scheme.onSurface);
         if (!dark)
             QCOMPARE(text->theme().scheme.primary, QColor("#123456"));
     }

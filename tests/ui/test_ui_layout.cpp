@@ -17,7 +17,7 @@ public:
     }
 
 protected:
-    QSizeF performLayout(const BoxConstraints &c) override { return c.constrain(m_natural); }
+    QSizeF performLayout(const LayoutConstraints &c) override { return c.constrain(m_natural); }
 
 private:
     QSizeF m_natural;
@@ -109,7 +109,7 @@ private slots:
             kids[i]->parentData.flexLoose = flex[i] < 0;
         }
         flexItem.setLayoutChildren(kids);
-        QCOMPARE(flexItem.layout(BoxConstraints::loose({300, 100})), size);
+        QCOMPARE(flexItem.layout(LayoutConstraints::loose({300, 100})), size);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(QRectF(kids[i]->position(), kids[i]->size()), expected[i]);
     }
@@ -125,7 +125,7 @@ private slots:
         flexItem.setParams(p);
         const QList<LayoutItem *> kids = leaves(&flexItem, 3, {50, 20});
         flexItem.setLayoutChildren(kids);
-        QCOMPARE(flexItem.layout(BoxConstraints::loose({120, 200})), QSizeF(110, 45));
+        QCOMPARE(flexItem.layout(LayoutConstraints::loose({120, 200})), QSizeF(110, 45));
         QCOMPARE(kids[0]->position(), QPointF(0, 0));
         QCOMPARE(kids[1]->position(), QPointF(60, 0));
         QCOMPARE(kids[2]->position(), QPointF(0, 25));
@@ -139,10 +139,10 @@ private slots:
         const QList<LayoutItem *> kids = leaves(&column, 2, {50, 20});
         kids[1]->parentData.flex = 1;
         column.setLayoutChildren(kids);
-        column.layout(BoxConstraints{0, 300, 0, BoxConstraints::kInfinity});
+        column.layout(LayoutConstraints{0, 300, 0, LayoutConstraints::kInfinity});
         QVERIFY(column.hadUnboundedFlex());
         QCOMPARE(kids[1]->size(), QSizeF(50, 20));
-        column.layout(BoxConstraints::loose({300, 200}));
+        column.layout(LayoutConstraints::loose({300, 200}));
         QVERIFY(!column.hadUnboundedFlex());
         QCOMPARE(kids[1]->height(), 180.0);
     }
@@ -160,7 +160,7 @@ private slots:
         kids[3]->parentData.right = 20.0;
         stack.setLayoutChildren(kids);
         // Sized by its one plain child, which the alignment centres.
-        QCOMPARE(stack.layout(BoxConstraints::tight({200, 100})), QSizeF(200, 100));
+        QCOMPARE(stack.layout(LayoutConstraints::tight({200, 100})), QSizeF(200, 100));
         QCOMPARE(kids[0]->position(), QPointF(80, 35));
         QCOMPARE(kids[1]->position(), QPointF(10, 5));
         QCOMPARE(kids[2]->position(), QPointF(150, 65));
@@ -174,17 +174,17 @@ private slots:
         auto *leaf = new FixedLeaf({40, 30});
         leaf->setParent(&box);
         box.setChild(leaf);
-        QCOMPARE(box.layout(BoxConstraints::loose({200, 100})), QSizeF(52, 44));
+        QCOMPARE(box.layout(LayoutConstraints::loose({200, 100})), QSizeF(52, 44));
         QCOMPARE(leaf->position(), QPointF(5, 6));
 
-        box.setAlignment(Alignment{1, 1});
-        QCOMPARE(box.layout(BoxConstraints::loose({200, 100})), QSizeF(200, 100));
+        box.setAlignment(LayoutAlignment{1, 1});
+        QCOMPARE(box.layout(LayoutConstraints::loose({200, 100})), QSizeF(200, 100));
         QCOMPARE(leaf->position(), QPointF(200 - 7 - 40, 100 - 8 - 30));
 
         // Without a child the box fills bounded room and shrinks to its padding otherwise.
         box.setChild(nullptr);
-        QCOMPARE(box.layout(BoxConstraints::loose({200, 100})), QSizeF(200, 100));
-        QCOMPARE(box.layout(BoxConstraints{0, BoxConstraints::kInfinity, 0, 50}), QSizeF(12, 50));
+        QCOMPARE(box.layout(LayoutConstraints::loose({200, 100})), QSizeF(200, 100));
+        QCOMPARE(box.layout(LayoutConstraints{0, LayoutConstraints::kInfinity, 0, 50}), QSizeF(12, 50));
     }
 
     // A change under tight constraints re-lays out that subtree only, not its ancestors.
@@ -199,10 +199,10 @@ private slots:
         auto *leaf = new FixedLeaf({40, 30});
         leaf->setParent(&box);
         box.setChild(leaf);
-        box.setAlignment(Alignment{0, 0}); // the leaf gets loose room, the box a tight one
+        box.setAlignment(LayoutAlignment{0, 0}); // the leaf gets loose room, the box a tight one
         box.parentData.flex = 1;
         column.setLayoutChildren({&box});
-        column.layout(BoxConstraints::tight({200, 100}));
+        column.layout(LayoutConstraints::tight({200, 100}));
         QVERIFY(!column.needsLayout());
         leaf->setNatural({60, 30});
         QVERIFY(box.needsLayout());

@@ -44,7 +44,8 @@ class TestUiPixels : public QObject {
         return QImage::fromData(result->bytes(), "PNG");
     }
 
-    QColor background() const { return ColorScheme::baselineLight().resolve(&ColorScheme::surface); }
+    // The page background: the surface of the default light theme.
+    QColor background() const { return UiTheme::baseline(Brightness::Light)->scheme.surface; }
 
 private slots:
     void containerAtBodyCornerThenPatched()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Box constraints: the range of sizes a parent allows a child. Tight when min == max on an
+// Layout constraints (box constraints): the range of sizes a parent allows a child. Tight when min == max on an
 // axis; unbounded when max is infinite (inside a scroll view or an unconstrained flex axis).
 
 #include <QMarginsF>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <limits>
 
-struct BoxConstraints {
+struct LayoutConstraints {
     static constexpr qreal kInfinity = std::numeric_limits<qreal>::infinity();
 
     qreal minWidth = 0;
@@ -18,12 +18,12 @@ struct BoxConstraints {
     qreal minHeight = 0;
     qreal maxHeight = kInfinity;
 
-    static BoxConstraints tight(QSizeF size)
+    static LayoutConstraints tight(QSizeF size)
     {
         return {size.width(), size.width(), size.height(), size.height()};
     }
-    static BoxConstraints loose(QSizeF size) { return {0, size.width(), 0, size.height()}; }
-    static BoxConstraints unbounded() { return {}; }
+    static LayoutConstraints loose(QSizeF size) { return {0, size.width(), 0, size.height()}; }
+    static LayoutConstraints unbounded() { return {}; }
 
     bool hasBoundedWidth() const { return maxWidth < kInfinity; }
     bool hasBoundedHeight() const { return maxHeight < kInfinity; }
@@ -31,10 +31,10 @@ struct BoxConstraints {
     bool hasTightHeight() const { return minHeight >= maxHeight; }
     bool isTight() const { return hasTightWidth() && hasTightHeight(); }
 
-    BoxConstraints loosen() const { return {0, maxWidth, 0, maxHeight}; }
+    LayoutConstraints loosen() const { return {0, maxWidth, 0, maxHeight}; }
 
     // Shrinks by the insets (margin or padding); never below zero.
-    BoxConstraints deflate(const QMarginsF &m) const
+    LayoutConstraints deflate(const QMarginsF &m) const
     {
         const qreal h = m.left() + m.right();
         const qreal v = m.top() + m.bottom();
@@ -44,7 +44,7 @@ struct BoxConstraints {
     }
 
     // These constraints, limited to stay within `outer` (the result always satisfies outer).
-    BoxConstraints enforce(const BoxConstraints &outer) const
+    LayoutConstraints enforce(const LayoutConstraints &outer) const
     {
         return {std::clamp(minWidth, outer.minWidth, outer.maxWidth),
                 std::clamp(maxWidth, outer.minWidth, outer.maxWidth),
@@ -53,7 +53,7 @@ struct BoxConstraints {
     }
 
     // Tightens the given axes to a size, kept within these constraints.
-    BoxConstraints tighten(std::optional<qreal> width, std::optional<qreal> height) const;
+    LayoutConstraints tighten(std::optional<qreal> width, std::optional<qreal> height) const;
 
     qreal constrainWidth(qreal w) const { return std::clamp(w, minWidth, std::max(minWidth, maxWidth)); }
     qreal constrainHeight(qreal h) const
@@ -64,12 +64,12 @@ struct BoxConstraints {
     QSizeF biggest() const { return {constrainWidth(kInfinity), constrainHeight(kInfinity)}; }
     QSizeF smallest() const { return {minWidth, minHeight}; }
 
-    bool operator==(const BoxConstraints &) const = default;
+    bool operator==(const LayoutConstraints &) const = default;
 };
 
-inline BoxConstraints BoxConstraints::tighten(std::optional<qreal> width, std::optional<qreal> height) const
+inline LayoutConstraints LayoutConstraints::tighten(std::optional<qreal> width, std::optional<qreal> height) const
 {
-    BoxConstraints c = *this;
+    LayoutConstraints c = *this;
     if (width) {
         const qreal w = constrainWidth(*width);
         c.minWidth = c.maxWidth = w;
