@@ -220,6 +220,8 @@ private:
         Value result{ValueMap()};
         ValueMap &map = result.mapRef();
         map.reserve(reserveFor(n, 2));
+        // A repeated key keeps its first place and takes the last value. Most maps have a
+        // handful of distinct text keys, which their fingerprints tell apart without comparing.
         quint64 seen = 0; // fingerprints of the text keys so far
         for (qint64 i = 0; i < n; ++i) {
             // Short text keys, nearly all keys, are looked at in place before a value is made.
@@ -242,9 +244,6 @@ private:
                 continue;
             }
             Value key = read(depth + 1);
-            // A repeated key keeps its first place and takes the last value. Most maps
-            // have a handful of distinct text keys, which the fingerprints tell apart
-            // without comparing.
             Value *existing = nullptr;
             if (key.isString()) {
                 const QByteArrayView k = key.utf8();

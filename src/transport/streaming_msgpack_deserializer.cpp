@@ -81,6 +81,8 @@ ValueList StreamingMsgpackDeserializer::decodeMessages(QString *error)
             *error = e.message();
         } catch (const std::exception &e) {
             *error = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            *error = QStringLiteral("Unknown failure while reading the stream");
         }
         return result;
     }
