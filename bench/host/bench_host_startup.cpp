@@ -3,6 +3,7 @@
 //
 //   bench_host_startup                 runs the comparison
 //   bench_host_startup --bare-window   (internal) the baseline window
+//   bench_host_startup --no-display    measure on the current platform even without a display
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,26 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0)
         return bareWindow(argc, argv);
 
+    // First frames mean something only on a display: without one, run again inside a private X
+    // server (the offscreen platform skips creating a rendering context, the larger part of a
+    // bare window's start).
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !(argc > 1 && qstrcmp(argv[1], "--no-display") == 0)) {
+        QCoreApplication probe(argc, argv);
+        QProcess xvfb;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        xvfb.setProcessEnvironment(env);
+        xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
+        xvfb.start("xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath()});
+        if (xvfb.waitForStarted(5000)) {
+            xvfb.waitForFinished(-1);
+            return xvfb.exitStatus() == QProcess::NormalExit ? xvfb.exitCode() : 1;
+        }
+        std::fprintf(stderr, "no display and no xvfb-run: measuring on the current platform\n");
+    }
+
     QCoreApplication app(argc, argv);
+    std::printf("platform: %s\n", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "X11");
     QTemporaryDir tmp;
     const QString appDir = tmp.filePath("hello");
     QDir().mkpath(appDir);

@@ -6,6 +6,9 @@
 #include "models/errors.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -101,6 +104,7 @@ void AppHost::prepare()
             QCoreApplication::exit(code);
         });
         connect(m_launcher, &PythonLauncher::failed, this, [this](const QString &text) {
+            m_programEnded = true;
             showError(QStringLiteral("Error running app"), text);
         });
         PythonLauncher::Options launch;
@@ -134,10 +138,20 @@ void AppHost::showRootView()
         m_root->window->setGeometry(m_screens->window()->geometry());
         m_screens->window()->hide();
     }
-    // show() also starts the session, hidden or not.
-    m_root->app->show();
-    if (m_showWindow)
+    if (m_showWindow) {
+        m_root->window->show();
         m_root->window->requestActivate();
+    }
+    // show() starts the session. The packaged program needs a moment before its server
+    // listens; starting the session only then spares it the growing reconnect delays.
+    if (m_state.developerMode) {
+        m_root->app->show();
+    } else {
+        waitUntilListening(m_state.serverPort, [this] {
+            if (m_root && m_root->app)
+                m_root->app->show();
+        });
+    }
 #else
     // This build has no page view: the blank screen stands in for it.
     VORN_DEBUG(QStringLiteral("Page address: ") + m_state.pageUrl);
@@ -176,6 +190,42 @@ void AppHost::showRootView()
         });
     }
 #endif
+}
+
+void AppHost::waitUntilListening(quint16 port, std::function<void()> then)
+{
+    // A probe that connects and closes at once; the program's server takes it for a client
+    // that left without a word. Gives up after a while and lets the session try on its own.
+    constexpr int kRetryMs = 5;
+    constexpr int kGiveUpMs = 10000;
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto probe = std::make_shared<std::function<void()>>();
+    *probe = [this, port, then, timer, probe] {
+        auto *socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::connected, this, [socket, then, probe] {
+            socket->abort();
+            socket->deleteLater();
+            *probe = nullptr; // ends the cycle
+            then();
+        });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket, then, timer, probe] {
+            socket->deleteLater();
+            if (!*probe)
+                return;
+            if (m_programEnded || timer->elapsed() > kGiveUpMs) {
+                *probe = nullptr;
+                then();
+                return;
+            }
+            QTimer::singleShot(kRetryMs, this, [probe] {
+                if (*probe)
+                    (*probe)();
+            });
+        });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    };
+    (*probe)();
 }
 
 void AppHost::showError(const QString &title, const QString &text)

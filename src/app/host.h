@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQuickWindow;
@@ -46,6 +47,7 @@ private:
     void prepare();
     void showRootView();
     void showError(const QString &title, const QString &text);
+    void waitUntilListening(quint16 port, std::function<void()> then);
 
     QStringList m_commandLine;
     PrepareOptions m_options;
@@ -53,6 +55,7 @@ private:
     bool m_showWindow = true;
     bool m_firstFrameSeen = false;
     bool m_pageShownSeen = false;
+    bool m_programEnded = false;
     StartupScreens *m_screens = nullptr;
     PythonLauncher *m_launcher = nullptr;
     struct RootView;

@@ -252,6 +252,7 @@ StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &op
     setEnv(state.environmentVariables, QStringLiteral("VORN_PLATFORM"), QStringLiteral("linux"));
 
     const quint16 port = getUnusedPort();
+    state.serverPort = port;
     state.pageUrl = QStringLiteral("tcp://localhost:%1").arg(port);
     setEnv(state.environmentVariables, QStringLiteral("VORN_SERVER_PORT"), QString::number(port));
     return state;

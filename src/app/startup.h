@@ -60,6 +60,7 @@ struct StartupState {
     QString assetsDir;
     QString appDir;              // packaged mode: where the archive was unpacked
     QString consoleLogPath;      // packaged mode
+    quint16 serverPort = 0;      // packaged mode: where the program's UI server will listen
     bool unpacked = false;       // packaged mode: the archive was unpacked on this start
     QList<QPair<QString, QString>> environmentVariables; // for the Python program, in order
 };
