@@ -184,6 +184,35 @@ private slots:
         QCOMPARE(tooltip->property("delay").toInt(), 800);
     }
 
+    // With "animate_opacity" and no "opacity" the view is opaque; a later opacity animates and
+    // reports its end.
+    void animatedOpacity()
+    {
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Container", 1,
+                                        {{"width", 10}, {"height", 10}, {"animate_opacity", 60}, {"on_animation_end", true}}));
+        QCOMPARE(w->contentItem()->opacity(), 1.0);
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "opacity", 0.2}}, &h.host);
+        QVERIFY(w->contentItem()->opacity() > 0.2); // not there yet
+        QTRY_COMPARE(h.host.events.size(), 1);
+        QCOMPARE(h.host.events[0].name, QStringLiteral("animation_end"));
+        QCOMPARE(h.host.events[0].data, Value("opacity"));
+        QCOMPARE(w->contentItem()->opacity(), 0.2);
+    }
+
+    void badgeOfAPlainValue()
+    {
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Container", 1, {{"width", 40}, {"height", 40}, {"badge", 5}}));
+        QQuickItem *badge = nullptr;
+        for (QQuickItem *kid : w->childItems())
+            if (kid->property("largeSize").isValid())
+                badge = kid;
+        QVERIFY(badge);
+        QCOMPARE(badge->property("text").toString(), QStringLiteral("5"));
+        QVERIFY(badge->x() > 20 && badge->y() < 10); // at the top end corner
+    }
+
     void positioned_data()
     {
         QTest::addColumn<QByteArray>("parentType");
