@@ -131,6 +131,14 @@ private slots:
         QTest::newRow("sys.exit(3)") << QByteArray("import sys\nsys.exit(3)\nraise RuntimeError('never')\n") << 3;
         QTest::newRow("builtin exit") << QByteArray("exit(4)\n") << 4;
         QTest::newRow("end of program") << QByteArray("print('hi')\n") << 0;
+        // The code comes from another thread while the program goes on: the client still ends,
+        // whether the program can be interrupted (a Python loop) or not (blocked in accept()).
+        QTest::newRow("exit from a thread, busy program")
+            << QByteArray("import sys, threading, time\nthreading.Thread(target=sys.exit, args=(7,)).start()\n"
+                          "while True:\n    time.sleep(0.02)\n") << 7;
+        QTest::newRow("exit from a thread, blocked program")
+            << QByteArray("import socket, sys, threading, time\ns = socket.socket()\ns.bind(('127.0.0.1', 0))\n"
+                          "s.listen()\nthreading.Timer(0.2, sys.exit, args=(8,)).start()\ns.accept()\n") << 8;
     }
 
     void exitCodeEndsClient()
