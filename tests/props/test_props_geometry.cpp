@@ -234,12 +234,15 @@ private slots:
         // A full clockwise turn from red to blue: red where the turn starts, blue just before it.
         Gradient turn = *sweep;
         turn.endAngle = 2 * M_PI;
-        const auto *conical = static_cast<const QConicalGradient *>(turn.brush(QRectF(0, 0, 10, 10)).gradient());
+        // Keep the brushes alive: gradient() points into them.
+        const QBrush turnBrush = turn.brush(QRectF(0, 0, 10, 10));
+        const auto *conical = static_cast<const QConicalGradient *>(turnBrush.gradient());
         QCOMPARE(conical->center(), QPointF(5, 5));
         QCOMPARE(conical->stops(), QGradientStops({{0.0, QColor(0x21, 0x96, 0xF3)}, {1.0, QColor(0xF4, 0x43, 0x36)}}));
         Gradient half = *sweep;
         half.endAngle = M_PI;
-        const auto *halfConical = static_cast<const QConicalGradient *>(half.brush(QRectF(0, 0, 10, 10)).gradient());
+        const QBrush halfBrush = half.brush(QRectF(0, 0, 10, 10));
+        const auto *halfConical = static_cast<const QConicalGradient *>(halfBrush.gradient());
         QCOMPARE(halfConical->stops().first().first, 0.5);
 
         const auto radial = parseGradient(
