@@ -173,6 +173,8 @@ struct Scene {
     }
 };
 
+double g_baselineIdleMs = 0;
+
 double baselineFirstFrame(int controls)
 {
     QQmlEngine engine;
@@ -196,6 +198,14 @@ double baselineFirstFrame(int controls)
     auto *item = qobject_cast<QQuickItem *>(object);
     item->setParentItem(window.contentItem());
     const double ms = frames.waitFrame(t);
+    QList<double> idle;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer f;
+        f.start();
+        idle.append(frames.waitFrame(f));
+    }
+    std::sort(idle.begin(), idle.end());
+    g_baselineIdleMs = idle[idle.size() / 2];
     delete object;
     return ms;
 }
@@ -229,7 +239,7 @@ int main(int argc, char **argv)
     }
 
     QList<double> ours, theirs, patches, syncs;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         Scene scene;
         ours.append(scene.showPage(1000));
         if (run == 0) {
@@ -263,6 +273,7 @@ int main(int argc, char **argv)
     std::printf("BENCH patch_to_frame_ms %.2f ms\n", median(patches));
     std::printf("BENCH patch_to_scene_sync_ms %.2f ms\n", median(syncs));
     std::printf("BENCH qt_baseline_first_frame_1000_ms %.1f ms\n", baseline);
+    std::printf("BENCH qt_baseline_idle_frame_1000_ms %.2f ms\n", g_baselineIdleMs);
     std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);
     std::printf("BENCH kb_per_shown_control %.2f KB\n", kbPerControl);
     return 0;

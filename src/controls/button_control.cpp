@@ -161,21 +161,24 @@ public:
                 delete m_error;
                 m_error = nullptr;
             }
-            if (!m_label) {
-                m_label = new VisualLeaf;
-                m_label->setParent(m_item);
-                m_label->setVisual(context()->createVisual(QStringLiteral("TextView"), m_label));
-                m_label->visual()->setProperty("wrapMode", 0);
-            }
             QFont font;
             if (!theme().fontFamily.isEmpty())
                 font.setFamily(theme().fontFamily);
             font.setPixelSize(14);
             font.setWeight(QFont::Medium);
-            QQuickItem *t = m_label->visual();
-            t->setProperty("text", content.isNil() ? QString() : c.getString("content"));
-            t->setProperty("font", font);
-            t->setProperty("color", fg);
+            const QVariantMap props{{"text", content.isNil() ? QString() : c.getString("content")},
+                                    {"font", font},
+                                    {"color", fg},
+                                    {"wrapMode", 0}};
+            if (!m_label) {
+                m_label = new VisualLeaf;
+                m_label->setParent(m_item);
+                m_label->setVisual(context()->createVisual(QStringLiteral("TextView"), m_label, props));
+            } else {
+                QQuickItem *t = m_label->visual();
+                for (auto it = props.cbegin(); it != props.cend(); ++it)
+                    t->setProperty(it.key().toLatin1().constData(), it.value());
+            }
             m_item->setChild(m_label);
         }
     }

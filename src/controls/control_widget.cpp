@@ -121,6 +121,15 @@ struct ControlWidget::Decor {
     std::optional<ui::Animation> animPosition;
     Value badge;
 
+    // Nothing to apply: the wrapper passes its constraints straight to the content.
+    bool isIdentity() const
+    {
+        return !opacity && !animOpacity && tooltip.isNil() && !rtl && !width && !height && !animSize && !rotation
+            && !animRotation && !scale && !animScale && offset.isNull() && !animOffset && !aspectRatio && !align
+            && !animAlign && margin.isNull() && !animMargin && parentData == ParentData() && !animPosition
+            && badge.isNil();
+    }
+
     Decor interpolated(const Decor &to, qreal t) const
     {
         Decor d = to;
@@ -398,7 +407,7 @@ void ControlWidget::applyDecorations(bool allowAnimation)
     const ControlView::Decorations kind = m_view->decorations();
     auto d = std::make_unique<Decor>();
     if (kind == ControlView::Decorations::None) {
-        m_decor = std::move(d);
+        m_decor.reset();
         return;
     }
     const Value skip = c.internals()["skip_properties"];
@@ -483,7 +492,7 @@ void ControlWidget::applyDecorations(bool allowAnimation)
     // Scalar transforms on the content item; animated ones through property animations.
     LayoutItem *content = m_content;
     const qreal opacityTo = d->opacity.value_or(1.0);
-    if (d->animOpacity && allowAnimation && m_decor)
+    if (d->animOpacity && allowAnimation && m_applied)
         animateScalar("opacity", opacityTo, d->animOpacity->durationMs, d->animOpacity->curve, "opacity");
     else
         content->setOpacity(opacityTo);
@@ -493,11 +502,11 @@ void ControlWidget::applyDecorations(bool allowAnimation)
         content->setTransformOrigin(originFor(d->rotationOrigin));
     else if (d->scale)
         content->setTransformOrigin(originFor(d->scaleOrigin));
-    if (d->animRotation && allowAnimation && m_decor && content->rotation() != degrees)
+    if (d->animRotation && allowAnimation && m_applied && content->rotation() != degrees)
         animateScalar("rotation", degrees, d->animRotation->durationMs, d->animRotation->curve, "rotation");
     else
         content->setRotation(degrees);
-    if (d->animScale && allowAnimation && m_decor && content->scale() != scaleTo)
+    if (d->animScale && allowAnimation && m_applied && content->scale() != scaleTo)
         animateScalar("scale", scaleTo, d->animScale->durationMs, d->animScale->curve, "scale");
     else
         content->setScale(scaleTo);
@@ -505,8 +514,9 @@ void ControlWidget::applyDecorations(bool allowAnimation)
     // Layout parts: animate from where they are now when an animation is asked for.
     std::optional<ui::Animation> layoutAnim;
     QStringList ended;
-    if (m_decor && allowAnimation) {
-        const Decor &o = *m_decor;
+    if (m_applied && allowAnimation) {
+        const Decor none;
+        const Decor &o = m_decor ? *m_decor : none;
         auto consider = [&](bool changed, const std::optional<ui::Animation> &a, const char *name) {
             if (changed && a) {
                 if (!layoutAnim || a->durationMs > layoutAnim->durationMs)
@@ -524,8 +534,9 @@ void ControlWidget::applyDecorations(bool allowAnimation)
                  d->animPosition, "position");
     }
     if (layoutAnim && layoutAnim->durationMs > 0) {
-        const Decor current = m_decorFrom && m_layoutProgress < 1 ? m_decorFrom->interpolated(*m_decor, m_layoutProgress)
-                                                                   : *m_decor;
+        const Decor previous = m_decor ? *m_decor : Decor();
+        const Decor current = m_decorFrom && m_layoutProgress < 1 ? m_decorFrom->interpolated(previous, m_layoutProgress)
+                                                                   : previous;
         m_decorFrom = std::make_unique<Decor>(current);
         if (!m_layoutAnim) {
             m_layoutAnim = new QVariantAnimation(this);
@@ -561,9 +572,15 @@ void ControlWidget::applyDecorations(bool allowAnimation)
     const ParentData oldParentData = parentData;
     parentData = m_layoutProgress < 1 && m_decorFrom ? m_decorFrom->interpolated(*d, m_layoutProgress).parentData
                                                      : d->parentData;
-    m_decor = std::move(d);
-    updateTooltip(m_decor->tooltip);
-    updateBadge(m_decor->badge);
+    const Value tooltip = d->tooltip, badge = d->badge;
+    // Most controls carry no decoration: keep no record for them (memory per shown control).
+    if (d->isIdentity() && !(m_layoutAnim && m_layoutAnim->state() == QAbstractAnimation::Running))
+        m_decor.reset();
+    else
+        m_decor = std::move(d);
+    m_applied = true;
+    updateTooltip(tooltip);
+    updateBadge(badge);
     if (!(oldParentData == parentData)) {
         if (auto *p = qobject_cast<LayoutItem *>(parentItem()))
             p->markNeedsLayout();

@@ -148,6 +148,7 @@ private:
     QQuickItem *m_badge = nullptr;
     QHash<QByteArray, QPropertyAnimation *> m_animations;
     bool m_building = false;
+    bool m_applied = false; // decorations applied once: later changes may animate
 };
 
 template <typename T>

@@ -34,13 +34,6 @@ public:
         const Control &c = *control();
         VORN_DEBUG(QStringLiteral("Text build: %1").arg(c.id()));
         const bool selectable = c.get("selectable").toBool();
-        if (!m_item->visual() || selectable != m_selectable) {
-            m_selectable = selectable;
-            m_item->setVisual(context()->createVisual(selectable ? QStringLiteral("SelectableTextView")
-                                                                 : QStringLiteral("TextView"),
-                                                      m_item));
-        }
-        QQuickItem *t = m_item->visual();
         const ColorScheme &scheme = theme().scheme;
         const Value style = c.get("style");
 
@@ -69,19 +62,32 @@ public:
         else if (ta == QLatin1String("justify"))
             align = Qt::AlignJustify;
 
-        t->setProperty("text", c.getString("value"));
-        t->setProperty("font", font);
-        t->setProperty("color", color);
-        t->setProperty("horizontalAlignment", align);
-        // Centred or right-aligned text fills the width it is given.
-        m_item->setExpands(align != Qt::AlignLeft);
+        QVariantMap props{{"text", c.getString("value")},
+                          {"font", font},
+                          {"color", color},
+                          {"horizontalAlignment", align}};
         if (!selectable) {
             const auto maxLines = c.getOptionalInt("max_lines");
-            t->setProperty("maximumLineCount", maxLines ? int(*maxLines) : INT_MAX);
             const QString overflow = c.getString("overflow").toLower();
-            t->setProperty("elide", overflow == QLatin1String("ellipsis") ? int(Qt::ElideRight) : int(Qt::ElideNone));
-            if (c.has("no_wrap") && c.getBool("no_wrap"))
-                t->setProperty("wrapMode", 0);
+            props.insert("maximumLineCount", maxLines ? int(*maxLines) : INT_MAX);
+            props.insert("elide", overflow == QLatin1String("ellipsis") ? int(Qt::ElideRight) : int(Qt::ElideNone));
+            props.insert("wrapMode", c.getBool("no_wrap") ? 0 /* NoWrap */ : 4 /* Wrap */);
+        }
+        // Centred or right-aligned text fills the width it is given.
+        m_item->setExpands(align != Qt::AlignLeft);
+
+        if (!m_item->visual() || selectable != m_selectable) {
+            // All values go in before the text item completes, so it lays its text out once.
+            m_selectable = selectable;
+            m_item->setVisual(context()->createVisual(
+                selectable ? QStringLiteral("SelectableTextView") : QStringLiteral("TextView"), m_item, props));
+        } else {
+            QQuickItem *t = m_item->visual();
+            for (auto it = props.cbegin(); it != props.cend(); ++it) {
+                const QByteArray name = it.key().toLatin1();
+                if (t->property(name.constData()) != it.value())
+                    t->setProperty(name.constData(), it.value());
+            }
         }
     }
 
