@@ -456,6 +456,12 @@ void TestMsgpackCodec::textsAndBytesShareTheInput()
     // The input is gone from here; the value's pieces still hold its storage.
     QCOMPARE(v.list().at(0).toString(), QString(40, u'x'));
     QCOMPARE(v.list().at(1).bytes(), QByteArray(40, 'b'));
+
+    // Unowned input may vanish after the call, so its pieces are copied.
+    QByteArray storage = encodeMsgpack(Value(QString(40, u'y')));
+    const Value copied = decodeMsgpack(QByteArray::fromRawData(storage.constData(), storage.size()));
+    storage.fill('z');
+    QCOMPARE(copied.toString(), QString(40, u'y'));
 }
 
 void TestMsgpackCodec::failedDecodeLeavesInputIntact()

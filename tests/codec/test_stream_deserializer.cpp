@@ -103,6 +103,7 @@ private slots:
     void chunkEndingOnBoundaryLeavesBufferEmpty();
     void malformedStreamDropsBufferAndCarriesOn();
     void nonThrowingFormKeepsEarlierValues();
+    void unownedChunkIsCopied();
     void sameAsFullRedecode_data();
     void sameAsFullRedecode();
     void fuzzRegressions();
@@ -176,6 +177,16 @@ void TestStreamDeserializer::nonThrowingFormKeepsEarlierValues()
     QCOMPARE(values[1], decodeMsgpack(good));
     QVERIFY(error.startsWith("Malformed UTF-8"));
     QCOMPARE(d.bufferedSize(), 0);
+}
+
+void TestStreamDeserializer::unownedChunkIsCopied()
+{
+    QByteArray storage = message(6, {{"message", "boom"}});
+    const QByteArray expected = storage;
+    StreamingMsgpackDeserializer d;
+    d.addChunk(QByteArray::fromRawData(storage.constData(), storage.size()));
+    storage.fill('\xc1'); // the sender's buffer is reused before the bytes are read
+    QCOMPARE(d.decodeMessages(), ValueList{decodeMsgpack(expected)});
 }
 
 void TestStreamDeserializer::sameAsFullRedecode_data()
