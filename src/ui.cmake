@@ -36,3 +36,12 @@ qt_add_qml_module(vorn_ui
   RESOURCE_PREFIX /
   OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/Vorn/Ui
   QML_FILES ${VORN_UI_QML})
+
+# The icon fonts travel inside the binary; views load them once (qrc:/vorn/fonts/<file>).
+file(GLOB VORN_UI_FONTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts/*.ttf)
+if(VORN_UI_FONTS)
+  qt_add_resources(vorn_ui vorn_ui_fonts
+    PREFIX /vorn/fonts
+    BASE ${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts
+    FILES ${VORN_UI_FONTS})
+endif()

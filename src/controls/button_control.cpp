@@ -5,7 +5,9 @@
 #include "controls/core_controls.h"
 #include "controls/ui_props.h"
 #include "layout/box_layouts.h"
+#include "layout/flex_layout.h"
 #include "models/diagnostics.h"
+#include "utils/icons.h"
 #include "widgets/error_control.h"
 #include "widgets/event_relay.h"
 
@@ -179,6 +181,39 @@ public:
                 for (auto it = props.cbegin(); it != props.cend(); ++it)
                     t->setProperty(it.key().toLatin1().constData(), it.value());
             }
+            const Value icon = c.get("icon");
+            if (icon.isInt()) {
+                // The icon-and-label form: an 18-pixel glyph, 8 pixels, then the label.
+                const auto glyph = parseIconData(icon);
+                const QColor iconColor = ui::color(c.get("icon_color"), &s).value_or(fg);
+                const QVariantMap iconProps{{"text", glyph ? glyph->text() : QString()},
+                                            {"font", QFont(glyph ? glyph->fontFamily() : QString())},
+                                            {"color", iconColor},
+                                            {"wrapMode", 0}};
+                if (!m_icon) {
+                    m_icon = new VisualLeaf;
+                    m_icon->setParent(m_item);
+                    m_icon->setVisual(context()->createVisual(QStringLiteral("TextView"), m_icon, iconProps));
+                    m_iconRow = new FlexLayout;
+                    m_iconRow->setParent(m_item);
+                    FlexLayout::Params p;
+                    p.direction = Axis::Horizontal;
+                    p.crossAlignment = CrossAxisAlignment::Center;
+                    p.mainSizeMin = true;
+                    p.spacing = 8;
+                    m_iconRow->setParams(p);
+                } else {
+                    for (auto it = iconProps.cbegin(); it != iconProps.cend(); ++it)
+                        m_icon->visual()->setProperty(it.key().toLatin1().constData(), it.value());
+                }
+                QFont iconFont = m_icon->visual()->property("font").value<QFont>();
+                iconFont.setPixelSize(18);
+                m_icon->visual()->setProperty("font", iconFont);
+                m_iconRow->setLayoutChildren({m_icon, m_label});
+                m_item->setChild(m_iconRow);
+                return;
+            }
+            dropIcon();
             m_item->setChild(m_label);
         }
     }
@@ -219,8 +254,19 @@ private:
             });
     }
 
+    void dropIcon()
+    {
+        if (m_iconRow)
+            m_iconRow->setLayoutChildren({});
+        delete m_iconRow;
+        m_iconRow = nullptr;
+        delete m_icon;
+        m_icon = nullptr;
+    }
+
     void dropLabel()
     {
+        dropIcon();
         delete m_label;
         m_label = nullptr;
         delete m_error;
@@ -249,6 +295,8 @@ private:
     QQuickItem *m_button = nullptr;
     QQuickItem *m_shadow = nullptr;
     VisualLeaf *m_label = nullptr;
+    VisualLeaf *m_icon = nullptr;
+    FlexLayout *m_iconRow = nullptr;
     ErrorControl *m_error = nullptr;
     int m_methods = -1;
     ControlPtr m_methodsOwner;

@@ -1,8 +1,11 @@
 #include "controls/render_context.h"
 
+#include "models/diagnostics.h"
 #include "models/errors.h"
+#include "utils/icons.h"
 #include "vorn_core_extension.h"
 
+#include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -25,8 +28,26 @@ std::shared_ptr<const UiTheme> UiTheme::baseline(Brightness brightness)
     return brightness == Brightness::Dark ? dark : light;
 }
 
+namespace {
+
+void loadIconFonts()
+{
+    static const bool loaded = [] {
+        for (const IconFontInfo &font : iconFonts()) {
+            const QString path = QStringLiteral(":/vorn/fonts/") + QString::fromLatin1(font.fileName);
+            if (QFontDatabase::addApplicationFont(path) < 0)
+                VORN_DEBUG(QStringLiteral("Icon font not loaded: ") + path);
+        }
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+} // namespace
+
 RenderContext::RenderContext(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
+    loadIconFonts();
     extensions.append(std::make_shared<VornCoreExtension>());
     theme = UiTheme::baseline(Brightness::Light);
 }

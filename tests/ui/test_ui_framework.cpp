@@ -5,6 +5,7 @@
 
 #include "controls/control_widget.h"
 #include "layout/flex_layout.h"
+#include "utils/icons.h"
 #include "vorn_app.h"
 #include "vorn_core_extension.h"
 #include "widgets/debouncer.h"
@@ -403,6 +404,24 @@ private slots:
         const auto errors = button->findChildren<ErrorControl *>();
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying Button"));
+    }
+
+    // With an icon code the label place holds the glyph, in its icon font, and the text.
+    void buttonIconAndLabel()
+    {
+        UiHarness h;
+        const qint64 code = iconCode(kMaterialIconSet, 0);
+        ControlWidget *w = h.render(ctl("OutlinedButton", 1, {{"content", "Add"}, {"icon", code}}));
+        QVERIFY(w->errorText().isEmpty());
+        const auto rows = w->contentItem()->findChildren<FlexLayout *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]->layoutChildren().size(), 2);
+        auto *glyph = qobject_cast<VisualLeaf *>(rows[0]->layoutChildren()[0]);
+        const auto expected = builtinIconGlyph(code);
+        QVERIFY(expected);
+        QCOMPARE(glyph->visual()->property("text").toString(), expected->text());
+        QCOMPARE(glyph->visual()->property("font").value<QFont>().family(), expected->fontFamily());
+        QCOMPARE(qRound(glyph->width()), 18); // an icon font glyph is as wide as its size
     }
 
     void debouncerRunsTheLastActionOnce()
