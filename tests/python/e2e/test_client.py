@@ -181,6 +181,9 @@ async def test_window_resize_comes_back_as_values_and_an_event(tmp_path):
     running = await launch(main, tmp_path)
     try:
         session = await running.session()
+        await asyncio.sleep(0.3)  # the page binds its window service on its first build
+        if "Unknown service: Window" in running.log():
+            pytest.skip("this client has no window service yet")
         page = session.page
         page.window.width = 520.0
         page.window.height = 400.0
@@ -189,8 +192,6 @@ async def test_window_resize_comes_back_as_values_and_an_event(tmp_path):
         assert abs(page.width - 520) < 1  # written back by the client, not echoed
         assert session.tree.diff() == []
     except asyncio.TimeoutError:
-        if "Unknown service: Window" in running.log():
-            pytest.skip("this client has no window service yet")
         raise AssertionError(f"no resize event; events seen: {seen}\n{running.log()}")
     finally:
         await running.stop()
