@@ -195,3 +195,30 @@ async def test_window_resize_comes_back_as_values_and_an_event(tmp_path):
         raise AssertionError(f"no resize event; events seen: {seen}\n{running.log()}")
     finally:
         await running.stop()
+
+
+@async_test
+async def test_a_route_change_reaches_its_handler_without_an_echo(tmp_path):
+    changed = asyncio.Event()
+    seen = []
+
+    def main(page):
+        def on_route_change(e):
+            seen.append((e.name, e.data, page.route))
+            changed.set()
+        page.on_route_change = on_route_change
+        page.add(vorn.Text("routes"))
+
+    running = await launch(main, tmp_path)
+    try:
+        session = await running.session()
+        await session.page.invoke("push_route", {"route": "/second"}, timeout=10)
+        try:
+            await asyncio.wait_for(changed.wait(), 15)
+        except asyncio.TimeoutError:
+            raise AssertionError(f"no route_change event\n{running.log()}")
+        # the value arrives before the event, and is not sent back
+        assert seen[0] == ("route_change", {"route": "/second"}, "/second")
+        assert session.tree.diff() == []
+    finally:
+        await running.stop()
