@@ -40,9 +40,10 @@ def box_page(color):
     return main
 
 
+@pytest.mark.parametrize("channel", ["tcp", "web", "unix"])
 @async_test
-async def test_registration_carries_the_page_state(tmp_path):
-    running = await launch(box_page("red"), tmp_path)
+async def test_registration_carries_the_page_state(tmp_path, channel):
+    running = await launch(box_page("red"), tmp_path, channel=channel)
     try:
         session = await running.session()
         page = session.page
