@@ -35,7 +35,13 @@ public:
         m_media = new PageMedia(context()->backend);
         m_media->setParent(m_item);
         m_methods = control()->addInvokeMethodListener(
-            [this](const QString &name, const Value &args, MethodReply reply) { onMethod(name, args, std::move(reply)); });
+            [this](const QString &name, const Value &args, MethodReply reply) {
+                try {
+                    onMethod(name, args, reply);
+                } catch (const std::exception &e) {
+                    reply({}, QString::fromUtf8(e.what()));
+                }
+            });
         m_methodsOwner = control();
     }
     ~PageControl() override

@@ -16,8 +16,14 @@ ServiceBinding::ServiceBinding(const ExtensionList &extensions, ControlPtr contr
         throw VornError(QStringLiteral("Unknown service: ") + m_control->type());
     m_service->init();
     m_listenerId = m_control->addListener([this] {
-        if (m_service)
+        if (!m_service)
+            return;
+        try {
             m_service->update();
+        } catch (const std::exception &e) {
+            // A notification runs from the event loop: the failure stays a diagnostic.
+            VORN_DEBUG(m_control->type() + QStringLiteral(".update failed: ") + QString::fromUtf8(e.what()));
+        }
     });
 }
 
