@@ -300,6 +300,7 @@ void ControlWidget::build()
                 m_context->backend->globalKeys().insert(m_key->toText(), this);
         }
         applyTheme();
+        applyDirection();
         if (!m_view || m_viewType != m_control->type() || keyChanged) {
             if (m_view && m_content == m_view->item())
                 m_content = nullptr; // deleted with its view below
@@ -355,6 +356,27 @@ void ControlWidget::applyTheme()
     m_ownTheme = next;
     if (changed && m_view) {
         // Descendants draw with the theme: re-run them.
+        const auto kids = findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
+        for (ControlWidget *kid : kids)
+            kid->rebuild();
+    }
+}
+
+void ControlWidget::applyDirection()
+{
+    bool rtl = m_parentWidget && m_parentWidget->isRtl();
+    const Value own = m_control->get("rtl");
+    if (own.isBool()) {
+        rtl = own.toBool();
+    } else if (m_control->type() == QLatin1String("View")) {
+        if (const ControlPtr page = m_control->parent())
+            rtl = page->get("rtl").toBool();
+    }
+    if (rtl == m_rtl)
+        return;
+    m_rtl = rtl;
+    if (m_view) {
+        // Descendants lay out by the direction: re-run them.
         const auto kids = findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
         for (ControlWidget *kid : kids)
             kid->rebuild();

@@ -97,6 +97,9 @@ public:
     const std::optional<ControlKey> &key() const { return m_key; }
     // The theme in force here: this control's own, else the parent's, else the context's.
     const UiTheme &theme() const;
+    // Right-to-left reading direction here: this control's "rtl" when set (a view follows its
+    // page's), else the parent's.
+    bool isRtl() const { return m_rtl; }
     // The text of the error view shown instead of the control, or empty.
     QString errorText() const { return m_errorText; }
     // The item drawing the control (the implementation's or the error view).
@@ -122,6 +125,7 @@ private:
     void build();
     void applyDecorations(bool allowAnimation);
     void applyTheme();
+    void applyDirection();
     void showError(const QString &title, const QString &description = {});
     void setContent(LayoutItem *content);
     void updateTooltip(const Value &tooltip);
@@ -148,6 +152,7 @@ private:
     QQuickItem *m_badge = nullptr;
     QHash<QByteArray, QPropertyAnimation *> m_animations;
     bool m_building = false;
+    bool m_rtl = false;
     bool m_applied = false; // decorations applied once: later changes may animate
 };
 

@@ -41,6 +41,7 @@ public:
         p.runSpacing = ui::number(c.get("run_spacing")).value_or(10);
         p.runAlignment = ui::mainAxisAlignment(c.get("run_alignment"), MainAxisAlignment::Start);
         p.intrinsicCross = c.get(column ? "intrinsic_width" : "intrinsic_height").toBool();
+        p.rtl = widget()->isRtl();
         m_item->setParams(p);
         m_item->setLayoutChildren(asItems(buildWidgets("controls")));
     }
@@ -57,7 +58,11 @@ public:
     {
         const Control &c = *control();
         VORN_DEBUG(QStringLiteral("Stack build: %1").arg(c.id()));
-        m_item->setAlignment(ui::alignment(c.get("alignment")).value_or(LayoutAlignment{-1, -1}));
+        // The default is the top corner on the start side of the reading direction.
+        LayoutAlignment a = ui::alignment(c.get("alignment")).value_or(LayoutAlignment{-1, -1});
+        if (widget()->isRtl() && !c.has("alignment"))
+            a.x = 1;
+        m_item->setAlignment(a);
         const QString fit = c.getString("fit").toLower();
         m_item->setFit(fit == QLatin1String("expand")        ? StackFit::Expand
                        : fit == QLatin1String("passthrough") ? StackFit::Passthrough

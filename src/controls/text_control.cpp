@@ -53,12 +53,18 @@ public:
         const QColor color = ui::color(c.get("color"), &scheme)
                                  .value_or(ui::color(style["color"], &scheme).value_or(scheme.onSurface));
 
-        int align = Qt::AlignLeft;
+        // Start and end follow the reading direction; left and right do not.
+        const bool rtl = widget()->isRtl();
+        int align = rtl ? Qt::AlignRight : Qt::AlignLeft;
         const QString ta = c.getString("text_align").toLower();
         if (ta == QLatin1String("center"))
             align = Qt::AlignHCenter;
-        else if (ta == QLatin1String("right") || ta == QLatin1String("end"))
+        else if (ta == QLatin1String("left"))
+            align = Qt::AlignLeft;
+        else if (ta == QLatin1String("right"))
             align = Qt::AlignRight;
+        else if (ta == QLatin1String("end"))
+            align = rtl ? Qt::AlignLeft : Qt::AlignRight;
         else if (ta == QLatin1String("justify"))
             align = Qt::AlignJustify;
 
@@ -74,7 +80,7 @@ public:
             props.insert("wrapMode", c.getBool("no_wrap") ? 0 /* NoWrap */ : 4 /* Wrap */);
         }
         // Centred or right-aligned text fills the width it is given.
-        m_item->setExpands(align != Qt::AlignLeft);
+        m_item->setExpands(align != (rtl ? Qt::AlignRight : Qt::AlignLeft));
 
         if (!m_item->visual() || selectable != m_selectable) {
             // All values go in before the text item completes, so it lays its text out once.

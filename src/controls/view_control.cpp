@@ -48,6 +48,7 @@ public:
         p.spacing = ui::number(c.get("spacing")).value_or(10);
         p.mainAlignment = ui::mainAxisAlignment(c.get("vertical_alignment"), MainAxisAlignment::Start);
         p.crossAlignment = ui::crossAxisAlignment(c.get("horizontal_alignment"), CrossAxisAlignment::Start);
+        p.rtl = widget()->isRtl();
         m_column->setParams(p);
         m_column->setLayoutChildren(items(buildWidgets("controls")));
         m_body->setPadding(ui::insets(c.get("padding"), QMarginsF(10, 10, 10, 10)));

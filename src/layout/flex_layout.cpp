@@ -77,7 +77,16 @@ QSizeF FlexLayout::performLayout(const LayoutConstraints &constraints)
         else
             c = c.tighten(extent, std::nullopt);
     }
-    return m_params.wrap ? layoutWrap(c) : layoutLine(c);
+    const QSizeF size = m_params.wrap ? layoutWrap(c) : layoutLine(c);
+    if (m_params.rtl)
+        mirror(size.width());
+    return size;
+}
+
+void FlexLayout::mirror(qreal width)
+{
+    for (LayoutItem *child : layoutChildren())
+        child->setX(width - child->x() - child->layoutSize().width());
 }
 
 QSizeF FlexLayout::layoutLine(const LayoutConstraints &c)

@@ -24,6 +24,8 @@ public:
         bool hostsFlex = true;
         // Size the cross axis to the largest child's natural extent (intrinsic width/height).
         bool intrinsicCross = false;
+        // Right-to-left: horizontal positions are mirrored (start is the right edge).
+        bool rtl = false;
         bool operator==(const Params &) const = default;
     };
     void setParams(const Params &params);
@@ -39,6 +41,7 @@ protected:
 private:
     QSizeF layoutLine(const LayoutConstraints &constraints);
     QSizeF layoutWrap(const LayoutConstraints &constraints);
+    void mirror(qreal width);
 
     Params m_params;
     bool m_unboundedFlex = false;

@@ -126,6 +126,26 @@ private slots:
             QVERIFY(h.context->globalKeys.isEmpty());
     }
 
+    // "rtl" mirrors a row and reaches the controls below it; false inside it turns it back.
+    void rightToLeft()
+    {
+        UiHarness h(QSize(400, 100));
+        const ValueMap inner = ctl("Row", 5, {{"rtl", false}, {"controls", ValueList{ctl("Container", 6, {{"width", 30}, {"height", 10}})}}});
+        h.render(ctl("Row", 1,
+                     {{"rtl", true},
+                      {"controls", ValueList{ctl("Container", 2, {{"width", 50}, {"height", 10}}),
+                                             ctl("Container", 3, {{"width", 60}, {"height", 10}}), inner}}}));
+        QCOMPARE(h.find(2)->x(), 350.0);
+        QCOMPARE(h.find(3)->x(), 280.0);
+        QVERIFY(h.find(2)->isRtl());
+        QVERIFY(!h.find(5)->isRtl());
+        QCOMPARE(h.find(6)->x(), 0.0);
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "rtl", false}}, &h.host);
+        h.settle();
+        QCOMPARE(h.find(2)->x(), 0.0);
+        QVERIFY(!h.find(2)->isRtl());
+    }
+
     void keyChangeMakesANewView()
     {
         UiHarness h;
