@@ -329,6 +329,43 @@ private slots:
         QVERIFY(!b->parentItem());
     }
 
+    // Without the subscription a control changes only when its parent re-runs.
+    void skipInheritedNotifier()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("Text", 2, {{"value", "a"}, {"_internals", ValueMap{{"skip_inherited_notifier", true}}}})}}}));
+        ControlPtr text = h.host.controls().get(2);
+        QCOMPARE(text->listenerCount(), 0);
+        const quint64 before = ControlWidget::buildCount();
+        text->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "b"}}, &h.host);
+        QCOMPARE(ControlWidget::buildCount(), before);
+    }
+
+    void pageMethods_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown") << "fly" << "Unknown Page method: fly";
+        QTest::newRow("push_route") << "push_route" << "";
+        QTest::newRow("orientations") << "set_allowed_device_orientations" << "";
+    }
+    void pageMethods()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, error);
+        UiHarness h;
+        h.render(ctl("Page", 1, {{"views", ValueList{ctl("View", 2)}}}));
+        std::optional<QString> got;
+        bool replied = false;
+        h.control->invokeMethod(method, ValueMap{{"route", "/a"}}, [&](Value, std::optional<QString> e) {
+            replied = true;
+            got = e;
+        });
+        QVERIFY(replied);
+        QCOMPARE(got.value_or(QString()), error);
+    }
+
     // A control that cannot be built shows the error view; its siblings are unharmed.
     void catchAll()
     {
