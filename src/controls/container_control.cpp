@@ -8,6 +8,7 @@
 #include "widgets/event_relay.h"
 
 #include <QDesktopServices>
+#include <QPropertyAnimation>
 #include <QUrl>
 
 namespace {
@@ -34,7 +35,10 @@ public:
         m_item->setEnabled(!c.get("ignore_interactions").toBool());
     }
 
-    // Width, height and margin are applied by the common wrapper for this control as well.
+    // Width, height and margin are applied by the common wrapper for this control as well; with
+    // "animate" the wrapper animates them and the box animates its padding and color.
+    std::optional<ui::Animation> implicitAnimation() const override { return ui::animation(control()->get("animate")); }
+    const char *implicitAnimationName() const override { return "container"; }
 
 private:
     void buildDecoration(const Control &c)
@@ -100,8 +104,15 @@ private:
                 m_item->setBackground(bgItem);
                 m_look = look;
             } else {
-                for (auto it = props.begin(); it != props.end(); ++it)
+                const auto anim = ui::animation(c.get("animate"));
+                for (auto it = props.begin(); it != props.end(); ++it) {
+                    if (anim && anim->durationMs > 0 && it.key() == QLatin1String("color")
+                        && bgItem->property("color") != it.value()) {
+                        animateColor(bgItem, it.value().value<QColor>(), *anim);
+                        continue;
+                    }
                     bgItem->setProperty(it.key().toUtf8().constData(), it.value());
+                }
             }
             if (QObject *b = bgItem->property("border").value<QObject *>()) {
                 b->setProperty("width", borderWidth);
@@ -141,6 +152,20 @@ private:
             delete m_shadow;
             m_shadow = nullptr;
         }
+    }
+
+    void animateColor(QQuickItem *target, const QColor &to, const ui::Animation &anim)
+    {
+        if (!m_colorAnim || m_colorAnim->targetObject() != target) {
+            delete m_colorAnim;
+            m_colorAnim = new QPropertyAnimation(target, "color", m_item);
+        }
+        m_colorAnim->stop();
+        m_colorAnim->setStartValue(target->property("color"));
+        m_colorAnim->setEndValue(to);
+        m_colorAnim->setDuration(anim.durationMs);
+        m_colorAnim->setEasingCurve(anim.curve);
+        m_colorAnim->start();
     }
 
     void buildInput(const Control &c)
@@ -201,6 +226,7 @@ private:
         }
     }
 
+    QPropertyAnimation *m_colorAnim = nullptr;
     QString m_look;
     QQuickItem *m_shadow = nullptr;
     QQuickItem *m_input = nullptr;

@@ -547,10 +547,16 @@ void ControlWidget::applyDecorations(bool allowAnimation)
                     ended << QString::fromLatin1(name);
             }
         };
-        consider(o.width != d->width || o.height != d->height, d->animSize, nullptr);
+        // A view's own implicit animation ("animate" of a container) covers its size, margin and
+        // alignment when no step-specific one is set, and reports under the view's name.
+        const auto own = m_view->implicitAnimation();
+        const char *ownName = own ? m_view->implicitAnimationName() : nullptr;
+        consider(o.width != d->width || o.height != d->height, d->animSize ? d->animSize : own,
+                 d->animSize ? nullptr : ownName);
         consider(o.offset != d->offset, d->animOffset, "offset");
-        consider(o.align != d->align, d->animAlign, "align");
-        consider(o.margin != d->margin, d->animMargin, "margin");
+        consider(o.align != d->align, d->animAlign ? d->animAlign : own, d->animAlign ? "align" : ownName);
+        consider(o.margin != d->margin, d->animMargin ? d->animMargin : own, d->animMargin ? "margin" : ownName);
+        ended.removeDuplicates();
         consider(o.parentData.left != d->parentData.left || o.parentData.top != d->parentData.top
                      || o.parentData.right != d->parentData.right || o.parentData.bottom != d->parentData.bottom,
                  d->animPosition, "position");

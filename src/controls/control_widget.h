@@ -11,6 +11,7 @@
 // the others.
 
 #include "controls/render_context.h"
+#include "controls/ui_props.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
 
@@ -51,6 +52,10 @@ public:
     // shows the error view instead.
     virtual void build() = 0;
     virtual Decorations decorations() const { return Decorations::Layout; }
+    // An implicit animation of the whole view ("animate"): the wrapper then animates size,
+    // margin and alignment with it and reports "animation_end" with the name below.
+    virtual std::optional<ui::Animation> implicitAnimation() const { return std::nullopt; }
+    virtual const char *implicitAnimationName() const { return nullptr; }
     // Property names the implementation applies itself (the wrapper then skips those steps).
     virtual QList<QByteArray> ownProperties() const { return {}; }
 

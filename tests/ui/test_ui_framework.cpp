@@ -221,6 +221,25 @@ private slots:
         QCOMPARE(w->contentItem()->opacity(), 0.2);
     }
 
+    // "animate" on a container: a new size is reached over time and reported once as
+    // "container".
+    void containerAnimate()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("Container", 2, {{"width", 20}, {"height", 20}, {"bgcolor", "red"},
+                                                                  {"animate", 80}, {"on_animation_end", true}})}}}));
+        ControlWidget *w = h.find(2);
+        QCOMPARE(w->width(), 20.0);
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "width", 100}}, &h.host);
+        h.settle();
+        QVERIFY(w->width() < 100);
+        QTRY_COMPARE(h.host.events.size(), 1);
+        QCOMPARE(h.host.events[0].data, Value("container"));
+        h.settle();
+        QCOMPARE(w->width(), 100.0);
+    }
+
     void badgeOfAPlainValue()
     {
         UiHarness h;
