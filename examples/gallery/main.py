@@ -1,4 +1,5 @@
-"""A tour of the client's controls, one section per family. New controls get a section here."""
+"""A tour of the client's controls, one section per family. Each control family gets its section
+here once the client draws it."""
 
 import vorn
 
@@ -52,35 +53,10 @@ def counter_section() -> vorn.Control:
         return handler
 
     return section("Counter", vorn.Row([
-        vorn.IconButton("remove", on_click=step(-1)),
+        vorn.FilledTonalButton("-1", on_click=step(-1)),
         count,
-        vorn.IconButton("add", on_click=step(1)),
+        vorn.FilledTonalButton("+1", on_click=step(1)),
     ], vertical_alignment="center"))
-
-
-def input_section() -> vorn.Control:
-    echo = vorn.Text("Type something")
-    field = vorn.TextField(label="Your name")
-
-    def changed(e: vorn.Event):
-        echo.value = f"Hello, {field.value}!" if field.value else "Type something"
-
-    field.on_change = changed
-    check = vorn.Checkbox("Remember me", value=True)
-    switch = vorn.Switch("Dark corners", value=False)
-    level = vorn.Text("50")
-    slider = vorn.Slider(50.0, min=0.0, max=100.0)
-
-    def slid(e: vorn.Event):
-        level.value = str(round(slider.value))
-
-    slider.on_change = slid
-    return section("Input", field, echo, vorn.Row([check, switch], spacing=16),
-                   vorn.Row([slider, level]))
-
-
-def progress_section() -> vorn.Control:
-    return section("Progress", vorn.ProgressBar(0.4, width=300), vorn.ProgressRing(0.7))
 
 
 def main(page: vorn.Page):
@@ -94,8 +70,6 @@ def main(page: vorn.Page):
         text_section(),
         buttons_section(status),
         counter_section(),
-        input_section(),
-        progress_section(),
     )
 
 
