@@ -15,12 +15,75 @@
 #include <QBuffer>
 #include <QHostInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 
 namespace {
+
+// The label of a logical key as the backend expects it: upper-case letters, the printed
+// character of other character keys, names for the rest.
+QString keyLabel(const QKeyEvent &e)
+{
+    static const QHash<int, QString> names = {
+        {Qt::Key_Return, "Enter"},         {Qt::Key_Enter, "Numpad Enter"},  {Qt::Key_Escape, "Escape"},
+        {Qt::Key_Space, "Space"},          {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Tab, "Tab"},
+        {Qt::Key_Backtab, "Tab"},          {Qt::Key_Delete, "Delete"},       {Qt::Key_Insert, "Insert"},
+        {Qt::Key_Home, "Home"},            {Qt::Key_End, "End"},             {Qt::Key_PageUp, "Page Up"},
+        {Qt::Key_PageDown, "Page Down"},   {Qt::Key_Left, "Arrow Left"},     {Qt::Key_Right, "Arrow Right"},
+        {Qt::Key_Up, "Arrow Up"},          {Qt::Key_Down, "Arrow Down"},     {Qt::Key_CapsLock, "Caps Lock"},
+        {Qt::Key_NumLock, "Num Lock"},     {Qt::Key_ScrollLock, "Scroll Lock"}, {Qt::Key_Print, "Print Screen"},
+        {Qt::Key_Pause, "Pause"},          {Qt::Key_Menu, "Context Menu"},
+    };
+    const int key = e.key();
+    if (e.modifiers().testFlag(Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QStringLiteral("Numpad ") + QChar('0' + (key - Qt::Key_0));
+    if (auto it = names.constFind(key); it != names.cend())
+        return *it;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar('A' + (key - Qt::Key_A));
+    if (key < 0x01000000 && key > 0)
+        return QString(QChar(key)).toUpper();
+    return e.text();
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// Reports key-downs of the window to the page while "on_keyboard_event" is true; never
+// consumes a key.
+class KeyboardReporter : public QObject {
+public:
+    explicit KeyboardReporter(ControlPtr page) : m_page(std::move(page)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *e = static_cast<QKeyEvent *>(event);
+        if (e->isAutoRepeat() || isModifierKey(e->key()))
+            return false;
+        const Qt::KeyboardModifiers m = e->modifiers();
+        m_page->triggerEvent(QStringLiteral("keyboard_event"),
+                             ValueMap{{"key", keyLabel(*e)},
+                                      {"shift", m.testFlag(Qt::ShiftModifier)},
+                                      {"ctrl", m.testFlag(Qt::ControlModifier)},
+                                      {"alt", m.testFlag(Qt::AltModifier)},
+                                      {"meta", m.testFlag(Qt::MetaModifier)}});
+        return false;
+    }
+
+private:
+    ControlPtr m_page;
+};
 
 std::shared_ptr<const UiTheme> resolveTheme(const Value &source, Brightness brightness)
 {
@@ -48,6 +111,7 @@ public:
     {
         if (m_methodsOwner)
             m_methodsOwner->removeInvokeMethodListener(m_methods);
+        unbindKeyboard();
         m_registry.reset();
         m_window.reset();
         m_item->setLayoutChildren({});
@@ -86,6 +150,7 @@ public:
         }
 
         bindServices(c);
+        bindKeyboard(c);
 
         // Views: every visible one is a page of the navigator; only the top one is drawn.
         const QList<ControlWidget *> views = buildWidgets("views");
@@ -128,6 +193,36 @@ public:
     }
 
 private:
+    void bindKeyboard(const Control &c)
+    {
+        const bool wanted = c.get("on_keyboard_event") == Value(true);
+        QQuickWindow *window = m_item->window();
+        if (wanted && window && (!m_keyboard || m_keyboardWindow != window)) {
+            unbindKeyboard();
+            m_keyboard = new KeyboardReporter(control());
+            m_keyboardWindow = window;
+            window->installEventFilter(m_keyboard);
+        } else if (!wanted) {
+            unbindKeyboard();
+        } else if (wanted && !window && !m_keyboardPending) {
+            // Not in a window yet: try again once the page is shown.
+            m_keyboardPending = true;
+            QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this] {
+                m_keyboardPending = false;
+                bindKeyboard(*control());
+            }, Qt::SingleShotConnection);
+        }
+    }
+
+    void unbindKeyboard()
+    {
+        if (m_keyboardWindow && m_keyboard)
+            m_keyboardWindow->removeEventFilter(m_keyboard);
+        delete m_keyboard;
+        m_keyboard = nullptr;
+        m_keyboardWindow = nullptr;
+    }
+
     void watchBackend(VornBackend *backend)
     {
         if (!backend || m_backendWatched)
@@ -230,6 +325,9 @@ private:
     Value m_servicesUid;
     std::unique_ptr<ServiceBinding> m_window;
     bool m_backendWatched = false;
+    KeyboardReporter *m_keyboard = nullptr;
+    QPointer<QQuickWindow> m_keyboardWindow;
+    bool m_keyboardPending = false;
     int m_methods = -1;
     ControlPtr m_methodsOwner;
 };

@@ -385,6 +385,25 @@ private slots:
         QCOMPARE(got.value_or(QString()), error);
     }
 
+    void pageKeyboardEvents()
+    {
+        UiHarness h;
+        h.render(ctl("Page", 1, {{"on_keyboard_event", true}, {"views", ValueList{ctl("View", 2)}}}));
+        h.window.requestActivate();
+        QTest::keyClick(&h.window, Qt::Key_Shift);
+        QTest::keyClick(&h.window, Qt::Key_A, Qt::ShiftModifier);
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        QCOMPARE(h.host.events.size(), 2);
+        QCOMPARE(h.host.events[0].data["key"], Value("A"));
+        QCOMPARE(h.host.events[0].data["shift"], Value(true));
+        QCOMPARE(h.host.events[1].data["key"], Value("Arrow Left"));
+        QCOMPARE(h.host.events[1].data["ctrl"], Value(false));
+        // Switched off: nothing more is reported.
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "on_keyboard_event", false}}, &h.host);
+        QTest::keyClick(&h.window, Qt::Key_B);
+        QCOMPARE(h.host.events.size(), 2);
+    }
+
     // A control that cannot be built shows the error view; its siblings are unharmed.
     void catchAll()
     {
