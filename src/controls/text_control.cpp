@@ -4,26 +4,12 @@
 #include "controls/core_controls.h"
 #include "controls/ui_props.h"
 #include "models/diagnostics.h"
+#include "utils/enums.h"
+#include "utils/text_style.h"
 
 #include <QFont>
 
 namespace {
-
-int fontWeight(const Value &value, int def)
-{
-    const QString w = value.toString().toLower();
-    if (w == QLatin1String("bold"))
-        return QFont::Bold;
-    if (w == QLatin1String("normal"))
-        return QFont::Normal;
-    if (w.size() == 4 && w.startsWith(QLatin1Char('w'))) {
-        bool ok = false;
-        const int n = w.mid(1).toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return def;
-}
 
 class TextControl : public ItemControlView<VisualLeaf> {
 public:
@@ -35,23 +21,16 @@ public:
         VORN_DEBUG(QStringLiteral("Text build: %1").arg(c.id()));
         const bool selectable = c.get("selectable").toBool();
         const ColorScheme &scheme = theme().scheme;
-        const Value style = c.get("style");
-
-        QFont font;
+        const TextStyle style = composedStyle(c, scheme);
+        // What the text does not set comes from the surrounding default: the body style.
+        const TextStyle &body = theme().material.textTheme.style(TextTheme::BodyMedium);
+        const TextStyle effective = body.merge(style);
+        QFont base;
         if (!theme().fontFamily.isEmpty())
-            font.setFamily(theme().fontFamily);
-        if (style["font_family"].isString())
-            font.setFamily(style["font_family"].toString());
-        if (c.get("font_family").isString())
-            font.setFamily(c.getString("font_family"));
-        const qreal size = ui::number(c.get("size")).value_or(ui::number(style["size"]).value_or(14));
-        font.setPixelSize(std::max(1, qRound(size)));
-        font.setWeight(QFont::Weight(fontWeight(c.get("weight"), fontWeight(style["weight"], QFont::Normal))));
-        font.setItalic(c.get("italic").toBool() || style["italic"].toBool());
-        if (style["letter_spacing"].isNumber())
-            font.setLetterSpacing(QFont::AbsoluteSpacing, style["letter_spacing"].toDouble());
-        const QColor color = ui::color(c.get("color"), &scheme)
-                                 .value_or(ui::color(style["color"], &scheme).value_or(scheme.onSurface));
+            base.setFamily(theme().fontFamily);
+        base.setPixelSize(14);
+        const QFont font = effective.font(base);
+        const QColor color = effective.color.value_or(scheme.onSurface);
 
         // Start and end follow the reading direction; left and right do not.
         const bool rtl = widget()->isRtl();
@@ -74,9 +53,13 @@ public:
                           {"horizontalAlignment", align}};
         if (!selectable) {
             const auto maxLines = c.getOptionalInt("max_lines");
-            const QString overflow = c.getString("overflow").toLower();
+            if (effective.height && *effective.height > 0) {
+                props.insert("lineHeightMode", 0 /* ProportionalHeight */);
+                props.insert("lineHeight", *effective.height);
+            }
+            const bool ellipsis = effective.overflow == TextOverflow::Ellipsis;
             props.insert("maximumLineCount", maxLines ? int(*maxLines) : INT_MAX);
-            props.insert("elide", overflow == QLatin1String("ellipsis") ? int(Qt::ElideRight) : int(Qt::ElideNone));
+            props.insert("elide", ellipsis ? int(Qt::ElideRight) : int(Qt::ElideNone));
             props.insert("wrapMode", c.getBool("no_wrap") ? 0 /* NoWrap */ : 4 /* Wrap */);
         }
         // Centred or right-aligned text fills the width it is given.
@@ -98,6 +81,31 @@ public:
     }
 
 private:
+    // The style map and the theme style, then the direct properties over them.
+    TextStyle composedStyle(const Control &c, const ColorScheme &scheme) const
+    {
+        const auto fromMap = parseTextStyle(c.get("style"), &scheme);
+        const auto fromTheme = parseTextThemeStyle(c.get("theme_style"), theme().material.textTheme);
+        TextStyle style = fromMap && fromTheme ? fromTheme->merge(*fromMap) : fromMap ? *fromMap
+                                                 : fromTheme                ? *fromTheme
+                                                                            : TextStyle();
+        if (auto overflow = parseEnum<TextOverflow>(c.get("overflow"), std::nullopt))
+            style.overflow = overflow;
+        if (auto size = ui::number(c.get("size")))
+            style.fontSize = *size;
+        if (auto weight = parseFontWeight(c.get("weight")))
+            style.fontWeight = weight;
+        if (c.get("italic").toBool())
+            style.italic = true;
+        if (c.get("font_family").isString())
+            style.fontFamily = c.getString("font_family");
+        if (auto color = ui::color(c.get("color"), &scheme))
+            style.color = color;
+        if (auto bg = ui::color(c.get("bgcolor"), &scheme))
+            style.backgroundColor = bg;
+        return style;
+    }
+
     bool m_selectable = false;
 };
 

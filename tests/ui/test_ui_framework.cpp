@@ -447,6 +447,30 @@ private slots:
             QCOMPARE(text->theme().scheme.primary, QColor("#123456"));
     }
 
+    void textStyleComposition_data()
+    {
+        QTest::addColumn<Value>("style");
+        QTest::addColumn<Value>("themeStyle");
+        QTest::addColumn<Value>("size");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("nothing: the body style") << Value() << Value() << Value() << 14;
+        QTest::newRow("theme style") << Value() << Value("titleLarge") << Value() << 22;
+        QTest::newRow("style over theme style") << Value(ValueMap{{"size", 20}}) << Value("titleLarge") << Value() << 20;
+        QTest::newRow("size property wins") << Value(ValueMap{{"size", 20}}) << Value("titleLarge") << Value(12) << 12;
+    }
+    void textStyleComposition()
+    {
+        QFETCH(Value, style);
+        QFETCH(Value, themeStyle);
+        QFETCH(Value, size);
+        QFETCH(int, pixelSize);
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("Text", 2, {{"value", "t"}, {"style", style}, {"theme_style", themeStyle}, {"size", size}})}}}));
+        auto *leaf = qobject_cast<VisualLeaf *>(h.find(2)->contentItem());
+        QCOMPARE(leaf->visual()->property("font").value<QFont>().pixelSize(), pixelSize);
+    }
+
     void containerEvents_data()
     {
         QTest::addColumn<bool>("disabled");
