@@ -71,10 +71,21 @@ protected:
     QList<ControlWidget *> buildWidgets(QByteArrayView name);
     // Reconciles one named slot of children with the given controls.
     QList<ControlWidget *> reconcile(QByteArrayView slot, const QList<ControlPtr> &controls);
+    // A control in the property: its widget; a text: a plain text in the style (the body style
+    // when none is given); otherwise, when required, the error view with errorText; else null.
+    LayoutItem *buildTextOrWidget(QByteArrayView name, const struct TextStyle *style = nullptr, bool required = false,
+                                  const QString &errorText = {});
+    // A control in the property: its widget; an icon code: the glyph at size in color (the
+    // on-surface color when none); otherwise null.
+    LayoutItem *buildIconOrWidget(QByteArrayView name, std::optional<QColor> color = std::nullopt, qreal size = 24);
 
 private:
+    VisualLeaf *leafFor(QByteArrayView name, const QVariantMap &props);
+    void dropLeaf(QByteArrayView name);
+
     ControlWidget *m_widget;
     QHash<QByteArray, QHash<qint64, ControlWidget *>> m_slots;
+    QHash<QByteArray, VisualLeaf *> m_leaves; // texts and glyphs made for properties
 };
 
 // A view whose content is one layout item of type T, made with the view and deleted with it.

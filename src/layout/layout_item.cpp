@@ -102,8 +102,10 @@ QSizeF LayoutItem::performLayout(const LayoutConstraints &constraints)
     return size;
 }
 
-void LayoutItem::setLayoutChildren(const QList<LayoutItem *> &children)
+void LayoutItem::setLayoutChildren(const QList<LayoutItem *> &given)
 {
+    QList<LayoutItem *> children = given;
+    children.removeAll(nullptr); // absent optional children are simply left out
     if (children == m_children)
         return;
     const QList<LayoutItem *> previous = m_children;

@@ -61,7 +61,8 @@ public:
     // The ordered children that take part in layout (the item tree may hold other helpers).
     const QList<LayoutItem *> &layoutChildren() const { return m_children; }
     // Replaces the children in this order: new ones are adopted, missing ones are unparented
-    // (not deleted: their owner decides), and the painting order follows the list.
+    // (not deleted: their owner decides), and the painting order follows the list. Null entries
+    // are skipped.
     void setLayoutChildren(const QList<LayoutItem *> &children);
 
     // Number of performLayout() runs since start; lets tests see that a patch re-laid out

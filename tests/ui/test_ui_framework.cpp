@@ -543,6 +543,47 @@ private slots:
         QCOMPARE(qRound(glyph->width()), 18); // an icon font glyph is as wide as its size
     }
 
+    // The child-building helpers other views use: text or control, icon or control.
+    void textOrIconOrWidget()
+    {
+        struct Probe : ItemControlView<LayoutItem> {
+            using ItemControlView::ItemControlView;
+            void build() override
+            {
+                title = buildTextOrWidget("title", nullptr, true, QStringLiteral("title is required"));
+                icon = buildIconOrWidget("icon");
+                m_item->setLayoutChildren({title, icon});
+            }
+            LayoutItem *title = nullptr, *icon = nullptr;
+        };
+        struct ProbeExtension : VornExtension {
+            std::unique_ptr<ControlView> createWidget(const std::optional<ControlKey> &, ControlWidget *w) override
+            {
+                return w->control()->type() == QLatin1String("Probe") ? std::make_unique<Probe>(w) : nullptr;
+            }
+            std::unique_ptr<VornService> createService(const ControlPtr &) override { return nullptr; }
+        };
+        UiHarness h;
+        h.context->extensions.prepend(std::make_shared<ProbeExtension>());
+        ControlWidget *w = h.render(ctl("Probe", 1, {{"title", "Hello"}, {"icon", iconCode(kMaterialIconSet, 1)}}));
+        auto *probe = static_cast<Probe *>(w->view());
+        auto *title = qobject_cast<VisualLeaf *>(probe->title);
+        QVERIFY(title && !qobject_cast<ErrorControl *>(title));
+        QCOMPARE(title->visual()->property("text").toString(), QStringLiteral("Hello"));
+        QVERIFY(qobject_cast<VisualLeaf *>(probe->icon));
+
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "title", ctl("Text", 2, {{"value", "x"}})},
+                                        ValueList{0, 0, "icon", Value()}},
+                              &h.host);
+        QVERIFY(qobject_cast<ControlWidget *>(probe->title));
+        QVERIFY(!probe->icon);
+
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "title", Value()}}, &h.host);
+        auto *error = qobject_cast<ErrorControl *>(probe->title);
+        QVERIFY(error);
+        QCOMPARE(error->title(), QStringLiteral("title is required"));
+    }
+
     void debouncerRunsTheLastActionOnce()
     {
         Debouncer debouncer(100);
