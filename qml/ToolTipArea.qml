@@ -6,8 +6,16 @@ Item {
     id: root
     property string text
     property int delay: 800
+    property int timeout: -1
     property color color: "#616161"
+    property real radius: 4
     property color textColor: "white"
+    property font textFont: Qt.font({ pixelSize: 12 })
+    property int textAlignment: Text.AlignLeft
+    property real padding: 6
+    property bool preferBelow: true
+    property real verticalOffset: 24
+    readonly property alias shown: tip.visible
 
     HoverHandler { id: hover }
 
@@ -16,16 +24,21 @@ Item {
         parent: root
         visible: hover.hovered && root.text.length > 0
         delay: root.delay
+        timeout: root.timeout
         text: root.text
-        y: root.height + 4
-        padding: 6
+        padding: root.padding
+        x: (root.width - width) / 2
+        // Centred on the area, vertical offset from its centre, below unless asked otherwise.
+        y: root.preferBelow ? root.height / 2 + root.verticalOffset
+                            : root.height / 2 - root.verticalOffset - height
         contentItem: Text {
             text: tip.text
             color: root.textColor
-            font.pixelSize: 12
+            font: root.textFont
+            horizontalAlignment: root.textAlignment
         }
         background: Rectangle {
-            radius: 4
+            radius: root.radius
             color: root.color
         }
     }

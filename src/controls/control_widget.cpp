@@ -720,16 +720,47 @@ void ControlWidget::animateScalar(const QByteArray &property, qreal to, int dura
 
 void ControlWidget::updateTooltip(const Value &tooltip)
 {
-    QString message;
-    int delay = 800;
-    QColor bg;
     const bool dark = theme().brightness == Brightness::Dark;
+    const ColorScheme &scheme = theme().scheme;
+    QVariantMap props{{"delay", 800},
+                      {"timeout", -1},
+                      {"color", dark ? QColor(Qt::white) : QColor(0x61, 0x61, 0x61)},
+                      {"radius", 4.0},
+                      {"textColor", dark ? QColor(Qt::black) : QColor(Qt::white)}};
+    QString message;
     if (tooltip.isString()) {
         message = tooltip.toString();
     } else if (tooltip.isMap()) {
         message = tooltip["message"].toString();
-        delay = ui::durationMs(tooltip["wait_duration"], 0); // the toolkit's own default wait
-        bg = ui::color(tooltip["bgcolor"], &theme().scheme).value_or(QColor());
+        // A map leaves the wait to the toolkit unless it gives one.
+        props["delay"] = ui::durationMs(tooltip["wait_duration"], 0);
+        if (!tooltip["show_duration"].isNil())
+            props["timeout"] = ui::durationMs(tooltip["show_duration"], -1);
+        if (auto bg = ui::color(tooltip["bgcolor"], &scheme))
+            props["color"] = *bg;
+        const Value decoration = tooltip["decoration"];
+        if (auto bg = ui::color(decoration["bgcolor"], &scheme))
+            props["color"] = *bg;
+        if (!decoration["border_radius"].isNil())
+            props["radius"] = ui::borderRadius(decoration["border_radius"]);
+        if (auto style = parseTextStyle(tooltip["text_style"], &scheme)) {
+            QFont base;
+            base.setPixelSize(12);
+            props["textFont"] = style->font(base);
+            if (style->color)
+                props["textColor"] = *style->color;
+        }
+        if (!tooltip["padding"].isNil())
+            props["padding"] = ui::insets(tooltip["padding"]).left();
+        if (tooltip["prefer_below"].isBool())
+            props["preferBelow"] = tooltip["prefer_below"].toBool();
+        if (auto offset = ui::number(tooltip["vertical_offset"]))
+            props["verticalOffset"] = *offset;
+        const QString align = tooltip["text_align"].toString().toLower();
+        if (align == QLatin1String("center"))
+            props["textAlignment"] = int(Qt::AlignHCenter);
+        else if (align == QLatin1String("right") || align == QLatin1String("end"))
+            props["textAlignment"] = int(Qt::AlignRight);
     } else if (!tooltip.isNil()) {
         message = tooltip.toText();
     }
@@ -738,12 +769,7 @@ void ControlWidget::updateTooltip(const Value &tooltip)
         m_tooltip = nullptr;
         return;
     }
-    if (!bg.isValid())
-        bg = dark ? QColor(Qt::white) : QColor(0x61, 0x61, 0x61);
-    const QVariantMap props{{"text", message},
-                            {"delay", delay},
-                            {"color", bg},
-                            {"textColor", dark ? QColor(Qt::black) : QColor(Qt::white)}};
+    props["text"] = message;
     if (!m_tooltip) {
         m_tooltip = m_context->createVisual(QStringLiteral("ToolTipArea"), this, props);
     } else {

@@ -146,6 +146,30 @@ private slots:
         QVERIFY(!h.find(2)->isRtl());
     }
 
+    void tooltipWaits_data()
+    {
+        QTest::addColumn<Value>("tooltip");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("text: 800 ms") << Value("tip") << 800;
+        QTest::newRow("map without wait: toolkit default") << Value(ValueMap{{"message", "tip"}}) << 0;
+        QTest::newRow("map with wait") << Value(ValueMap{{"message", "tip"}, {"wait_duration", 300}}) << 300;
+    }
+    void tooltipWaits()
+    {
+        QFETCH(Value, tooltip);
+        QFETCH(int, delay);
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Column", 1, {{"controls", ValueList{ctl("Text", 2, {{"value", "x"}, {"tooltip", tooltip}})}}}));
+        Q_UNUSED(w);
+        QQuickItem *area = nullptr;
+        for (QQuickItem *kid : h.find(2)->childItems())
+            if (kid->property("delay").isValid())
+                area = kid;
+        QVERIFY(area);
+        QCOMPARE(area->property("delay").toInt(), delay);
+        QCOMPARE(area->property("text").toString(), QStringLiteral("tip"));
+    }
+
     void keyChangeMakesANewView()
     {
         UiHarness h;
