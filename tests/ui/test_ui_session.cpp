@@ -4,6 +4,7 @@
 #include "ui_harness.h"
 
 #include "controls/vorn_store_mixin.h"
+#include "vorn_app.h"
 #include "vorn_backend.h"
 #include "widgets/page_media.h"
 
@@ -16,7 +17,40 @@ class TestUiSession : public QObject {
         return std::make_unique<VornBackend>(std::move(o));
     }
 
+    static QQuickItem *findLook(QQuickItem *root, const char *property)
+    {
+        if (root->property(property).isValid())
+            return root;
+        for (QQuickItem *kid : root->childItems())
+            if (QQuickItem *found = findLook(kid, property))
+                return found;
+        return nullptr;
+    }
+
 private slots:
+    // The root window: while the session connects, the page shows the loading page with the
+    // start-up message.
+    void rootWindowShowsTheLoadingPage()
+    {
+        VornAppOptions options;
+        options.pageUrl = QStringLiteral("tcp://127.0.0.1:1");
+        options.showAppStartupScreen = true;
+        options.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
+        options.initialSize = QSize(320, 240);
+        options.reconnectIntervalMs = 100000; // one attempt is enough here
+        VornAppWindow app(options);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QTRY_VERIFY(app.backend()->firstSizeKnown());
+        QCOMPARE(app.backend()->pageSize(), QSizeF(320, 240));
+        QQuickItem *loading = findLook(app.window()->contentItem(), "errorContentColor");
+        QVERIFY(loading);
+        QVERIFY(loading->isVisible());
+        QCOMPARE(loading->property("message").toString(), QStringLiteral("Getting things ready\u2026"));
+        QCOMPARE(loading->size(), QSizeF(320, 240));
+    }
+
+
     // The first size goes out at once; a burst of later sizes as one report of the last.
     void pageMediaDebouncesLaterSizes()
     {
