@@ -68,6 +68,26 @@ bool hostsPositioned(const ControlPtr &parent)
     return parent->type() == QLatin1String("Stack");
 }
 
+// Whether any property of the common decorations is present (one pass over the map).
+bool hasDecorations(const Control &c)
+{
+    static const QList<QByteArray> keys = {
+        "opacity", "animate_opacity", "tooltip", "rtl", "width", "height", "animate_size", "rotate",
+        "animate_rotation", "scale", "animate_scale", "offset", "animate_offset", "aspect_ratio", "align",
+        "animate_align", "margin", "animate_margin", "left", "top", "right", "bottom", "animate_position",
+        "badge", "expand", "expand_loose"};
+    for (const auto &[k, v] : c.properties()) {
+        if (v.isNil() || !k.isString())
+            continue;
+        const QByteArrayView name = k.utf8();
+        for (const QByteArray &key : keys) {
+            if (name == key)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool listHas(const Value &list, const char *name)
 {
     for (const Value &v : list.list()) {
@@ -505,11 +525,21 @@ void ControlWidget::applyDecorations(bool allowAnimation)
 {
     const Control &c = *m_control;
     const ControlView::Decorations kind = m_view->decorations();
-    auto d = std::make_unique<Decor>();
-    if (kind == ControlView::Decorations::None) {
+    if (kind == ControlView::Decorations::None || (!m_decor && !m_view->implicitAnimation() && !hasDecorations(c))) {
+        // Nothing to apply and nothing applied before: the usual case, decided in one pass.
         m_decor.reset();
+        parentData = {};
+        if (m_content && m_applied) {
+            m_content->setOpacity(1);
+            m_content->setRotation(0);
+            m_content->setScale(1);
+        }
+        m_applied = true;
+        updateTooltip({});
+        updateBadge({});
         return;
     }
+    auto d = std::make_unique<Decor>();
     const Value skip = c.internals()["skip_properties"];
     QList<QByteArray> own = m_view->ownProperties();
     auto skipped = [&](const char *name) { return listHas(skip, name) || own.contains(QByteArray(name)); };
