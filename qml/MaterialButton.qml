@@ -10,9 +10,21 @@ T.Button {
     property color containerColor: "transparent"
     property color contentColor: "black"
     property color outlineColor: "transparent"
+    property real outlineWidth: 1
+    // Per-state container colors and state layers; the view sets every one (plain values, no
+    // bindings: a write from C++ does not replace a binding).
+    property color hoveredContainerColor: "transparent"
+    property color pressedContainerColor: "transparent"
+    property color focusedContainerColor: "transparent"
+    property color hoveredOverlay: "transparent"
+    property color pressedOverlay: "transparent"
+    property color focusedOverlay: "transparent"
     property bool longPressReports: false
     property bool hoverReports: false
-    readonly property real stateOpacity: !enabled ? 0 : down ? 0.12 : (hovered || visualFocus) ? 0.08 : 0
+    readonly property color baseColor: !enabled ? containerColor : down ? pressedContainerColor
+                                      : hovered ? hoveredContainerColor : visualFocus ? focusedContainerColor : containerColor
+    readonly property color overlayColor: !enabled ? "transparent" : down ? pressedOverlay
+                                         : hovered ? hoveredOverlay : visualFocus ? focusedOverlay : "transparent"
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -24,9 +36,9 @@ T.Button {
     background: Rectangle {
         radius: height / 2
         border.color: control.outlineColor
-        border.width: control.outlineColor.a > 0 ? 1 : 0
-        color: control.stateOpacity === 0 ? control.containerColor
-             : control.containerColor.a === 0 ? Qt.rgba(control.contentColor.r, control.contentColor.g, control.contentColor.b, control.stateOpacity)
-             : Qt.tint(control.containerColor, Qt.rgba(control.contentColor.r, control.contentColor.g, control.contentColor.b, control.stateOpacity))
+        border.width: control.outlineColor.a > 0 ? control.outlineWidth : 0
+        color: control.overlayColor.a === 0 ? control.baseColor
+             : control.baseColor.a === 0 ? control.overlayColor
+             : Qt.tint(control.baseColor, control.overlayColor)
     }
 }

@@ -7,6 +7,7 @@
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
 #include "models/diagnostics.h"
+#include "utils/button_style.h"
 #include "utils/icons.h"
 #include "widgets/error_control.h"
 #include "widgets/event_relay.h"
@@ -30,16 +31,6 @@ Kind kindFor(const QString &type)
     if (type == QLatin1String("TextButton"))
         return Kind::Text;
     return Kind::Elevated;
-}
-
-// A style entry may be a plain value or a per-state map; the default state is "" (or
-// "default").
-Value defaultState(const Value &v)
-{
-    if (!v.isMap())
-        return v;
-    const Value d = v[""];
-    return d.isNil() ? v["default"] : d;
 }
 
 class ButtonControl : public ItemControlView<BoxLayout> {
@@ -108,14 +99,50 @@ public:
         Value style = c.internals()["style"];
         if (style.isNil())
             style = c.get("style");
-        if (style.isMap()) {
-            fg = ui::color(defaultState(style["color"]), &s).value_or(fg);
-            bg = ui::color(defaultState(style["bgcolor"]), &s).value_or(bg);
-            if (auto e = ui::number(defaultState(style["elevation"])))
-                elevation = *e;
-            const Value side = defaultState(style["side"]);
-            if (side.isMap())
-                outline = ui::color(side["color"], &s).value_or(s.outline);
+        // The style's entries per state; what it leaves open falls back to the kind's colors.
+        ButtonStyleDefaults defaults;
+        defaults.foregroundColor = fg;
+        defaults.backgroundColor = bg;
+        defaults.elevation = elevation;
+        defaults.padding = QMarginsF(8, 0, 8, 0);
+        const std::optional<ButtonStyle> parsed = style.isNil() ? std::nullopt : parseButtonStyle(style, &s, defaults);
+        auto at = [](const auto &entry, WidgetStates states, auto fallback) {
+            return entry ? entry->resolve(states).value_or(fallback) : fallback;
+        };
+        QVariantMap states;
+        if (parsed) {
+            fg = at(parsed->foregroundColor, {}, fg);
+            bg = at(parsed->backgroundColor, {}, bg);
+            elevation = at(parsed->elevation, {}, elevation);
+            const BorderSide side = at(parsed->side, {}, BorderSide::none());
+            if (!side.isNone()) {
+                outline = side.color;
+                states.insert("outlineWidth", side.width);
+            }
+            states.insert("hoveredContainerColor", at(parsed->backgroundColor, WidgetState::Hovered, bg));
+            states.insert("pressedContainerColor", at(parsed->backgroundColor, WidgetState::Pressed, bg));
+            states.insert("focusedContainerColor", at(parsed->backgroundColor, WidgetState::Focused, bg));
+            if (parsed->overlayColor) {
+                states.insert("hoveredOverlay", at(parsed->overlayColor, WidgetState::Hovered, QColor(Qt::transparent)));
+                states.insert("pressedOverlay", at(parsed->overlayColor, WidgetState::Pressed, QColor(Qt::transparent)));
+                states.insert("focusedOverlay", at(parsed->overlayColor, WidgetState::Focused, QColor(Qt::transparent)));
+            }
+        }
+        // Every state gets a value, so nothing of an earlier style lingers.
+        auto layer = [&fg](float alpha) {
+            QColor c = fg;
+            c.setAlphaF(alpha);
+            return c;
+        };
+        for (const auto &[key, value] : {std::pair{"hoveredContainerColor", QVariant(bg)},
+                                         std::pair{"pressedContainerColor", QVariant(bg)},
+                                         std::pair{"focusedContainerColor", QVariant(bg)},
+                                         std::pair{"hoveredOverlay", QVariant(layer(0.08f))},
+                                         std::pair{"pressedOverlay", QVariant(layer(0.12f))},
+                                         std::pair{"focusedOverlay", QVariant(layer(0.12f))},
+                                         std::pair{"outlineWidth", QVariant(1.0)}}) {
+            if (!states.contains(QLatin1String(key)))
+                states.insert(QLatin1String(key), value);
         }
         if (disabled) {
             QColor dfg = s.onSurface;
@@ -130,6 +157,8 @@ public:
             elevation = 0;
         }
 
+        for (auto it = states.cbegin(); it != states.cend(); ++it)
+            m_button->setProperty(it.key().toLatin1().constData(), it.value());
         m_button->setProperty("containerColor", bg);
         m_button->setProperty("contentColor", fg);
         m_button->setProperty("outlineColor", outline);
@@ -137,7 +166,7 @@ public:
         m_button->setProperty("enabled", !disabled);
         m_button->setProperty("hoverReports", c.get("on_hover").toBool());
         m_button->setProperty("longPressReports", c.get("on_long_press").toBool());
-        const QMarginsF padding = ui::insets(defaultState(style["padding"]), QMarginsF(8, 0, 8, 0));
+        const QMarginsF padding = parsed ? at(parsed->padding, {}, QMarginsF(8, 0, 8, 0)) : QMarginsF(8, 0, 8, 0);
         m_item->setPadding(padding);
 
         // Label: a text, a control, or (with an icon but no content) the error view.

@@ -549,6 +549,29 @@ private slots:
         QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying Button"));
     }
 
+    // A per-state style: the plain entry draws the button, the hovered one waits for the pointer.
+    void buttonStyleStates()
+    {
+        UiHarness h;
+        ControlWidget *w = h.render(ctl("Column", 1,
+                                        {{"controls", ValueList{ctl("FilledButton", 2,
+                                                                    {{"content", "Go"},
+                                                                     {"style", ValueMap{{"bgcolor", ValueMap{{"hovered", "red"}, {"", "blue"}}},
+                                                                                        {"color", "white"}}}})}}}));
+        Q_UNUSED(w);
+        QQuickItem *look = h.find(2)->contentItem()->findChildren<QQuickItem *>().value(0);
+        for (QQuickItem *kid : h.find(2)->contentItem()->childItems())
+            if (kid->property("containerColor").isValid())
+                look = kid;
+        QCOMPARE(look->property("containerColor").value<QColor>(), QColor(0x21, 0x96, 0xf3));
+        QCOMPARE(look->property("hoveredContainerColor").value<QColor>(), QColor(0xf4, 0x43, 0x36));
+        QCOMPARE(look->property("contentColor").value<QColor>(), QColor(Qt::white));
+        // Without the style the states go back to the kind's colors.
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "style", Value()}}, &h.host);
+        QCOMPARE(look->property("hoveredContainerColor"), look->property("containerColor"));
+        QVERIFY(look->property("containerColor").value<QColor>() != QColor(0x21, 0x96, 0xf3));
+    }
+
     // With an icon code the label place holds the glyph, in its icon font, and the text.
     void buttonIconAndLabel()
     {
