@@ -21,10 +21,6 @@ T.Button {
     property color focusedOverlay: "transparent"
     property bool longPressReports: false
     property bool hoverReports: false
-    readonly property color baseColor: !enabled ? containerColor : down ? pressedContainerColor
-                                      : hovered ? hoveredContainerColor : visualFocus ? focusedContainerColor : containerColor
-    readonly property color overlayColor: !enabled ? "transparent" : down ? pressedOverlay
-                                         : hovered ? hoveredOverlay : visualFocus ? focusedOverlay : "transparent"
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -37,8 +33,16 @@ T.Button {
         radius: height / 2
         border.color: control.outlineColor
         border.width: control.outlineColor.a > 0 ? control.outlineWidth : 0
-        color: control.overlayColor.a === 0 ? control.baseColor
-             : control.baseColor.a === 0 ? control.overlayColor
-             : Qt.tint(control.baseColor, control.overlayColor)
+        // The container of the current state with its state layer on top.
+        color: {
+            const c = control
+            const base = !c.enabled ? c.containerColor : c.down ? c.pressedContainerColor
+                       : c.hovered ? c.hoveredContainerColor : c.visualFocus ? c.focusedContainerColor : c.containerColor
+            const layer = !c.enabled ? null : c.down ? c.pressedOverlay
+                        : c.hovered ? c.hoveredOverlay : c.visualFocus ? c.focusedOverlay : null
+            if (!layer || layer.a === 0)
+                return base
+            return base.a === 0 ? layer : Qt.tint(base, layer)
+        }
     }
 }
