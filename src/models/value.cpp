@@ -10,17 +10,6 @@
 
 namespace {
 
-const ValueList &emptyList()
-{
-    static const ValueList empty;
-    return empty;
-}
-
-const ValueMap &emptyMap()
-{
-    static const ValueMap empty;
-    return empty;
-}
 
 // Shortest text that reads back as the same double; whole numbers keep a ".0".
 QString doubleText(double d)
@@ -47,6 +36,18 @@ size_t numberHash(double d, size_t seed)
 
 } // namespace
 
+const ValueList &Value::emptyList()
+{
+    static const ValueList empty;
+    return empty;
+}
+
+const ValueMap &Value::emptyMap()
+{
+    static const ValueMap empty;
+    return empty;
+}
+
 Value::Value(const ValueList &list) : m_data(std::make_shared<ValueList>(list)) {}
 Value::Value(ValueList &&list) : m_data(std::make_shared<ValueList>(std::move(list))) {}
 Value::Value(const ValueMap &map) : m_data(std::make_shared<ValueMap>(map)) {}
@@ -57,40 +58,10 @@ Value::Value(ControlPtr control)
         m_data = std::move(control);
 }
 
-bool Value::toBool(bool def) const
-{
-    if (auto b = std::get_if<bool>(&m_data))
-        return *b;
-    return def;
-}
-
-qint64 Value::toInt(qint64 def) const
-{
-    if (auto i = std::get_if<qint64>(&m_data))
-        return *i;
-    return def;
-}
-
-double Value::toDouble(double def) const
-{
-    if (auto d = std::get_if<double>(&m_data))
-        return *d;
-    if (auto i = std::get_if<qint64>(&m_data))
-        return double(*i);
-    return def;
-}
-
 QString Value::toString() const
 {
     if (auto t = std::get_if<Text>(&m_data))
         return QString::fromUtf8(t->utf8);
-    return {};
-}
-
-QByteArrayView Value::utf8() const
-{
-    if (auto t = std::get_if<Text>(&m_data))
-        return t->utf8;
     return {};
 }
 
@@ -127,20 +98,6 @@ Duration Value::duration() const
     if (auto d = std::get_if<Duration>(&m_data))
         return *d;
     return {};
-}
-
-const ValueList &Value::list() const
-{
-    if (auto l = std::get_if<ListPtr>(&m_data))
-        return **l;
-    return emptyList();
-}
-
-const ValueMap &Value::map() const
-{
-    if (auto m = std::get_if<MapPtr>(&m_data))
-        return **m;
-    return emptyMap();
 }
 
 ValueList &Value::listRef()

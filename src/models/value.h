@@ -144,6 +144,9 @@ public:
     size_t hash(size_t seed = 0) const;
 
 private:
+    static const ValueList &emptyList();
+    static const ValueMap &emptyMap();
+
     struct Text {
         QByteArray utf8;
     };
@@ -239,3 +242,48 @@ private:
 bool controlValueEquals(const Control &a, const Control &b);
 size_t controlValueHash(const Control &control, size_t seed);
 QString controlValueText(const Control &control);
+
+// The hot reads are inline: the codec and the tree call them for every value they touch.
+inline bool Value::toBool(bool def) const
+{
+    if (auto b = std::get_if<bool>(&m_data))
+        return *b;
+    return def;
+}
+
+inline qint64 Value::toInt(qint64 def) const
+{
+    if (auto i = std::get_if<qint64>(&m_data))
+        return *i;
+    return def;
+}
+
+inline double Value::toDouble(double def) const
+{
+    if (auto d = std::get_if<double>(&m_data))
+        return *d;
+    if (auto i = std::get_if<qint64>(&m_data))
+        return double(*i);
+    return def;
+}
+
+inline QByteArrayView Value::utf8() const
+{
+    if (auto t = std::get_if<Text>(&m_data))
+        return t->utf8;
+    return {};
+}
+
+inline const ValueList &Value::list() const
+{
+    if (auto l = std::get_if<ListPtr>(&m_data))
+        return **l;
+    return emptyList();
+}
+
+inline const ValueMap &Value::map() const
+{
+    if (auto m = std::get_if<MapPtr>(&m_data))
+        return **m;
+    return emptyMap();
+}
