@@ -198,3 +198,5 @@ std::unique_ptr<VornService> VornCoreExtension::createService(const ControlPtr &
     }
     return nullptr;
 }
+
+std::optional<IconGlyph> VornCoreExtension::createIconData(qint64 code) { return builtinIconGlyph(code); }

@@ -35,4 +35,6 @@ public:
 
     std::unique_ptr<ControlView> createWidget(const std::optional<ControlKey> &key, ControlWidget *widget) override;
     std::unique_ptr<VornService> createService(const ControlPtr &control) override;
+    // The built-in Material and iOS-style tables.
+    std::optional<IconGlyph> createIconData(qint64 code) override;
 };

@@ -31,6 +31,13 @@ public:
         return w->control()->type() == QLatin1String("Text") ? std::make_unique<View>(w) : nullptr;
     }
     std::unique_ptr<VornService> createService(const ControlPtr &) override { return nullptr; }
+    // Redraws the first Material icon with a glyph of its own.
+    std::optional<IconGlyph> createIconData(qint64 code) override
+    {
+        if (code == iconCode(kMaterialIconSet, 0))
+            return IconGlyph{"own", U'\uE000', quint8(IconFont::Cupertino), false};
+        return std::nullopt;
+    }
     int asked = 0;
 };
 
@@ -99,6 +106,20 @@ private slots:
         QCOMPARE(ext->asked, 2); // asked for both; answered only for the text
         ControlWidget *text = h.find(2);
         QVERIFY(dynamic_cast<TextOverride::View *>(text->view()));
+    }
+
+    void iconsResolveThroughExtensionsInOrder()
+    {
+        const QList<std::shared_ptr<VornExtension>> extensions{std::make_shared<TextOverride>(),
+                                                               std::make_shared<VornCoreExtension>()};
+        const std::vector<IconResolver> resolvers = iconResolvers(extensions);
+        const auto own = parseIconData(Value(iconCode(kMaterialIconSet, 0)), resolvers);
+        QVERIFY(own);
+        QCOMPARE(QLatin1String(own->name), QLatin1String("own"));
+        const auto builtin = parseIconData(Value(iconCode(kMaterialIconSet, 1)), resolvers);
+        QVERIFY(builtin);
+        QCOMPARE(*builtin, materialIcons()[1]);
+        QVERIFY(!parseIconData(Value(iconCode(3, 0)), resolvers));
     }
 
     void keys_data()
