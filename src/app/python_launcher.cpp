@@ -62,19 +62,19 @@ class _VornLibraryLookup:
             find = getattr(finder, "find_spec", None)
             if finder is self or find is None:
                 continue
-            spec = find(name, path, target)
-            if spec is not None:
+            found = find(name, path, target)
+            if found is not None:
                 break
         else:
             return None
-        exec_module = spec.loader.exec_module
+        exec_module = found.loader.exec_module
 
         def exec_and_patch(module):
             exec_module(module)
             _vorn_patch_ctypes(name, module)
 
-        spec.loader.exec_module = exec_and_patch
-        return spec
+        found.loader.exec_module = exec_and_patch
+        return found
 
 
 sys.meta_path.insert(0, _VornLibraryLookup())

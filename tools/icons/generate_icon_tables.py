@@ -46,6 +46,10 @@ WHOLE_NAME_FORMS = {
     'door_front': 'door_front_door',
 }
 
+# The catalogue names one glyph after another product; this project gives it a neutral name
+# that sorts into the same place (the index is what travels on the wire).
+NEUTRAL_NAMES_BY_CODE_POINT = {0xE00B: 'flying_bird'}
+
 # Differences between this catalogue release and the table the Python side enumerates,
 # fixed by the table's telling rows: two aliases the filled style lacks here, and three
 # glyphs of the filled style that the table does not have.
@@ -169,7 +173,13 @@ def material(npm_dir, fonts_out):
             entries.setdefault(full, (cp, slot, name in MATERIAL_MIRRORED))
         font.flavor = None
         font.save(os.path.join(fonts_out, dst))
-    return [(n,) + entries[n] for n in byte_order(entries)]
+    rows = []
+    for n in byte_order(entries):
+        cp, slot, mirror = entries[n]
+        if cp in NEUTRAL_NAMES_BY_CODE_POINT:
+            n = NEUTRAL_NAMES_BY_CODE_POINT[cp] + MATERIAL_STYLES[slot][0]
+        rows.append((n, cp, slot, mirror))
+    return rows
 
 
 def cupertino(npm_dir, fonts_out):
