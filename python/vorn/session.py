@@ -124,7 +124,8 @@ class Session:
             log.exception("Error in the %r handler of %s (id %s)", name, control.type_name, cid)
 
     def _answered(self, body: dict) -> None:
-        future = self._calls.pop(body.get("call_id"), None)
+        call_id = body.get("call_id")
+        future = self._calls.pop(call_id, None) if isinstance(call_id, str) else None
         if future is None or future.done():
             return
         error = body.get("error")

@@ -115,6 +115,8 @@ async def test_invoke_gives_result_error_and_timeout():
         action, body = await client.recv()
         assert action == 5 and body["control_id"] == field.control_id and body["name"] == "focus"
         assert body["args"] == {"select": True} and body["timeout"] == 2
+        # An answer whose id cannot be one is dropped; the connection and the call live on.
+        client.send(5, {"call_id": [body["call_id"]], "result": "wrong"})
         client.send(5, {"control_id": body["control_id"], "call_id": body["call_id"],
                         "result": result, "error": error})
 
