@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -190,6 +191,9 @@ void VendrelPython::runProgram(const QString &appPath, const Environment &enviro
     }
     for (const auto &[name, value] : environment)
         qputenv(name.toUtf8().constData(), value.toUtf8());
+    // The isolated interpreter installs no signal handlers, so a program writing to a socket its
+    // peer has closed would end the whole client with SIGPIPE; it gets EPIPE (an OSError) instead.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const QByteArray bytes = script.toUtf8();
     s->thread = std::thread([s, appPath, bytes, done = std::move(done)]() {

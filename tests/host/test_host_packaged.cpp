@@ -139,6 +139,11 @@ private slots:
         QTest::newRow("exit from a thread, blocked program")
             << QByteArray("import socket, sys, threading, time\ns = socket.socket()\ns.bind(('127.0.0.1', 0))\n"
                           "s.listen()\nthreading.Timer(0.2, sys.exit, args=(8,)).start()\ns.accept()\n") << 8;
+        // Writing to a connection the peer has closed is an error for the program to handle, not
+        // a signal that ends the whole client.
+        QTest::newRow("write to a closed connection")
+            << QByteArray("import socket, sys\na, b = socket.socketpair()\nb.close()\ntry:\n"
+                          "    for _ in range(8):\n        a.sendall(b'x' * 65536)\nexcept OSError:\n    sys.exit(9)\n") << 9;
     }
 
     void exitCodeEndsClient()
