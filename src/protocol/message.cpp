@@ -2,6 +2,9 @@
 
 #include "models/errors.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString describe(const Value &v) { return v.typeName(); }
@@ -170,7 +173,9 @@ InvokeMethodRequestBody InvokeMethodRequestBody::fromJson(const ValueMap &map)
     if (!timeout.isNil()) {
         if (!timeout.isInt())
             wrongType(record, "timeout", "an integer", timeout);
-        body.timeout = Duration::fromSeconds(timeout.toInt());
+        // Saturated: the wire may carry any integer, and the product must not overflow.
+        constexpr qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1000000;
+        body.timeout = Duration::fromSeconds(std::clamp(timeout.toInt(), -maxSeconds, maxSeconds));
     }
     return body;
 }

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(ValueMap)
 
 class TestMessages : public QObject {
@@ -84,16 +86,22 @@ void TestMessages::controlEventKeepsNilData()
 void TestMessages::invokeRequestTimeout_data()
 {
     QTest::addColumn<ValueMap>("extra");
-    QTest::addColumn<qint64>("seconds");
-    QTest::newRow("absent") << ValueMap{} << qint64(10);
-    QTest::newRow("nil") << ValueMap{{"timeout", Value()}} << qint64(10);
-    QTest::newRow("3") << ValueMap{{"timeout", 3}} << qint64(3);
+    QTest::addColumn<qint64>("microseconds");
+    QTest::newRow("absent") << ValueMap{} << qint64(10'000'000);
+    QTest::newRow("nil") << ValueMap{{"timeout", Value()}} << qint64(10'000'000);
+    QTest::newRow("3") << ValueMap{{"timeout", 3}} << qint64(3'000'000);
+    // Seconds that do not fit in microseconds hold the largest whole-second duration.
+    constexpr qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1'000'000;
+    QTest::newRow("huge") << ValueMap{{"timeout", std::numeric_limits<qint64>::max()}}
+                          << maxSeconds * 1'000'000;
+    QTest::newRow("huge negative") << ValueMap{{"timeout", std::numeric_limits<qint64>::min()}}
+                                   << -maxSeconds * 1'000'000;
 }
 
 void TestMessages::invokeRequestTimeout()
 {
     QFETCH(ValueMap, extra);
-    QFETCH(qint64, seconds);
+    QFETCH(qint64, microseconds);
     ValueMap body{{"control_id", 9}, {"call_id", "c1"}, {"name", "focus"}};
     for (const auto &[k, v] : extra)
         body.insert(k, v);
@@ -102,7 +110,7 @@ void TestMessages::invokeRequestTimeout()
     QCOMPARE(request.callId, QStringLiteral("c1"));
     QCOMPARE(request.name, QStringLiteral("focus"));
     QVERIFY(request.args.isNil());
-    QCOMPARE(request.timeout, Duration{seconds * 1000000});
+    QCOMPARE(request.timeout, Duration{microseconds});
 }
 
 void TestMessages::invokeResponseResultAndError()
