@@ -1,5 +1,7 @@
 #include "msgpack_detail.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VORN_UTF8_AVX2 1
 #include <immintrin.h>
@@ -30,12 +32,6 @@ __attribute__((target("avx2"))) inline __m256i highNibbles(__m256i v)
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0f));
 }
 
-struct Avx2State {
-    __m256i error;
-    __m256i prevInput;
-    __m256i prevIncomplete;
-};
-
 // The three lookups, indexed by a nibble.
 alignas(16) constexpr char kByte1High[16] = {
     kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
@@ -63,60 +59,74 @@ alignas(32) constexpr uchar kMaxTail[32] = {
     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf0 - 1,
     0xe0 - 1, 0xc0 - 1};
 
-__attribute__((target("avx2"))) inline void checkBlock(Avx2State &st, __m256i input)
+// Checks the 32 bytes at `p`; p[-3..-1] must be readable (the bytes before, or zeros).
+// The bytes one, two and three back are read with unaligned loads rather than shuffled in
+// from the previous block: shuffles share one execution port with the table lookups.
+__attribute__((target("avx2"))) inline __m256i checkBlock(const uchar *p, __m256i input)
 {
-    if (_mm256_movemask_epi8(input) == 0) {
-        // All ASCII: only a sequence left open by the previous block can be wrong.
-        st.error = _mm256_or_si256(st.error, st.prevIncomplete);
-        st.prevIncomplete = _mm256_setzero_si256();
-        st.prevInput = input;
-        return;
-    }
     const __m256i byte1HighTable =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte1High)));
     const __m256i byte1LowTable =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte1Low)));
     const __m256i byte2HighTable =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(kByte2High)));
-
-    // The bytes one, two and three places back, across the block boundary.
-    const __m256i joined = _mm256_permute2x128_si256(st.prevInput, input, 0x21);
-    const __m256i prev1 = _mm256_alignr_epi8(input, joined, 15);
-    const __m256i prev2 = _mm256_alignr_epi8(input, joined, 14);
-    const __m256i prev3 = _mm256_alignr_epi8(input, joined, 13);
+    const __m256i prev1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p - 1));
+    const __m256i prev2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p - 2));
+    const __m256i prev3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p - 3));
 
     const __m256i special = _mm256_and_si256(
         _mm256_and_si256(_mm256_shuffle_epi8(byte1HighTable, highNibbles(prev1)),
                          _mm256_shuffle_epi8(byte1LowTable,
                                              _mm256_and_si256(prev1, _mm256_set1_epi8(0x0f)))),
         _mm256_shuffle_epi8(byte2HighTable, highNibbles(input)));
-    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xe0 - 1)));
-    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xf0 - 1)));
-    const __m256i must23 = _mm256_and_si256(
-        _mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
-        _mm256_set1_epi8(char(0x80)));
-    st.error = _mm256_or_si256(st.error, _mm256_xor_si256(must23, special));
+    // Third and fourth bytes of a sequence: leads two or three back reach 0x80 when lowered.
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xe0 - 0x80)));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xf0 - 0x80)));
+    const __m256i must23 =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
+    return _mm256_xor_si256(must23, special);
+}
 
-    st.prevIncomplete = _mm256_subs_epu8(
-        input, _mm256_load_si256(reinterpret_cast<const __m256i *>(kMaxTail)));
-    st.prevInput = input;
+// A lead byte in the last three of `block` whose sequence cannot end inside it.
+__attribute__((target("avx2"))) inline __m256i openAtEnd(__m256i block)
+{
+    return _mm256_subs_epu8(block, _mm256_load_si256(reinterpret_cast<const __m256i *>(kMaxTail)));
+}
+
+// Blocks without a byte >= 0x80 are only checked for a sequence the block before left open.
+__attribute__((target("avx2"))) inline void step(const uchar *p, __m256i &error, __m256i &prev)
+{
+    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    if (_mm256_movemask_epi8(input) == 0)
+        error = _mm256_or_si256(error, openAtEnd(prev));
+    else
+        error = _mm256_or_si256(error, checkBlock(p, input));
+    prev = input;
 }
 
 __attribute__((target("avx2"))) bool validateAvx2(const uchar *s, qsizetype n)
 {
-    Avx2State st;
-    st.error = st.prevInput = st.prevIncomplete = _mm256_setzero_si256();
+    __m256i error = _mm256_setzero_si256();
+    __m256i prev = _mm256_setzero_si256();
+    // The first and the last block go through a copy with the bytes around them padded with
+    // ASCII zeros: nothing before the start, and a sequence cut by the end reads as too short.
     qsizetype i = 0;
-    for (; i + 32 <= n; i += 32)
-        checkBlock(st, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i)));
-    if (i < n) {
-        // The tail padded with ASCII zeros: a sequence cut by the end reads as too short.
-        alignas(32) uchar tail[32] = {};
-        std::memcpy(tail, s + i, size_t(n - i));
-        checkBlock(st, _mm256_load_si256(reinterpret_cast<const __m256i *>(tail)));
+    alignas(32) uchar pad[64] = {};
+    if (n >= 32) {
+        std::memcpy(pad + 32, s, 32);
+        step(pad + 32, error, prev);
+        i = 32;
     }
-    st.error = _mm256_or_si256(st.error, st.prevIncomplete);
-    return _mm256_testz_si256(st.error, st.error);
+    for (; i + 32 <= n; i += 32)
+        step(s + i, error, prev);
+    if (i < n) {
+        std::memset(pad, 0, sizeof pad);
+        const qsizetype before = std::min<qsizetype>(i, 3);
+        std::memcpy(pad + 32 - before, s + i - before, size_t(before + n - i));
+        step(pad + 32, error, prev);
+    }
+    error = _mm256_or_si256(error, openAtEnd(prev));
+    return _mm256_testz_si256(error, error);
 }
 
 bool haveAvx2()
