@@ -12,9 +12,7 @@
 #include "widgets/error_control.h"
 #include "widgets/event_relay.h"
 
-#include <QDesktopServices>
 #include <QFont>
-#include <QUrl>
 
 namespace {
 
@@ -308,10 +306,7 @@ private:
         if (c->disabled())
             return;
         if (name == QLatin1String("click")) {
-            const Value url = c->get("url");
-            const QString address = url.isMap() ? url["url"].toString() : url.toString();
-            if (!address.isEmpty())
-                QDesktopServices::openUrl(QUrl(address));
+            ui::openTapUrl(*c);
             c->triggerEvent(QStringLiteral("click"));
         } else if (name == QLatin1String("hover")) {
             c->triggerEvent(QStringLiteral("hover"), data.toBool());

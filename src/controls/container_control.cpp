@@ -7,9 +7,7 @@
 #include "models/diagnostics.h"
 #include "widgets/event_relay.h"
 
-#include <QDesktopServices>
 #include <QPropertyAnimation>
-#include <QUrl>
 
 namespace {
 
@@ -207,10 +205,7 @@ private:
         if (c->disabled())
             return;
         if (name == QLatin1String("click")) {
-            const Value url = c->get("url");
-            const QString address = url.isMap() ? url["url"].toString() : url.toString();
-            if (!address.isEmpty())
-                QDesktopServices::openUrl(QUrl(address));
+            ui::openTapUrl(*c);
             c->triggerEvent(QStringLiteral("click"));
         } else if (name == QLatin1String("tap_down")) {
             if (!c->get("on_tap_down").toBool())

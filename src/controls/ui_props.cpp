@@ -1,8 +1,11 @@
 #include "controls/ui_props.h"
 
+#include "models/diagnostics.h"
+#include "models/errors.h"
 #include "utils/animations.h"
 #include "utils/colors.h"
 #include "utils/geometry.h"
+#include "utils/launch_url.h"
 
 namespace ui {
 
@@ -107,6 +110,18 @@ std::optional<Animation> animation(const Value &value)
     if (!a)
         return std::nullopt;
     return Animation{int(a->duration.milliseconds()), a->curve};
+}
+
+void openTapUrl(const Control &control)
+{
+    const std::optional<Url> url = getUrl(control);
+    if (!url)
+        return;
+    try {
+        openWebBrowser(*url);
+    } catch (const VornError &e) {
+        VORN_DEBUG(QStringLiteral("Not opened: ") + e.message());
+    }
 }
 
 } // namespace ui

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class Control;
+
 namespace ui {
 
 std::optional<QColor> color(const Value &value, const ColorScheme *scheme);
@@ -33,5 +35,10 @@ struct Animation {
 std::optional<Animation> animation(const Value &value);
 QEasingCurve curve(const Value &value);
 int durationMs(const Value &value, int def);
+
+// The tap step of controls with a "url": hands the address to the shared opener, not waiting.
+// An address that does not parse is only logged, so the tap's own event still goes out; a map
+// whose "url" is not a text raises TypeError before anything opens.
+void openTapUrl(const Control &control);
 
 } // namespace ui

@@ -6,15 +6,19 @@
 #include "controls/control_widget.h"
 #include "layout/flex_layout.h"
 #include "utils/icons.h"
+#include "utils/launch_url.h"
 #include "vorn_app.h"
 #include "vorn_core_extension.h"
 #include "widgets/debouncer.h"
 #include "widgets/error_control.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(Value)
 
 namespace {
 
@@ -540,6 +544,57 @@ private slots:
             QCOMPARE(h.host.events[0].id, 2);
             QCOMPARE(h.host.events[0].name, QStringLiteral("click"));
         }
+    }
+
+    // A tap on a control with a "url" hands the address to the shared opener first, then
+    // reports "click"; a bad address is not opened but the click still counts, and a "url"
+    // that is not an address value opens nothing.
+    void tapOpensUrl_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<Value>("url");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("external");
+        QTest::addColumn<int>("clicks");
+        const Value blank = ValueMap{{"url", "https://example.org/b"}, {"target", "_blank"}};
+        for (const char *type : {"Container", "FilledButton"}) {
+            QTest::addRow("%s text", type) << type << Value("https://example.org/a") << u"https://example.org/a"_s
+                                           << false << 1;
+            QTest::addRow("%s blank target", type) << type << blank << u"https://example.org/b"_s << true << 1;
+            QTest::addRow("%s number", type) << type << Value(42) << QString() << false << 1;
+            QTest::addRow("%s unparsable", type) << type << Value("http://[::1") << QString() << false << 1;
+            QTest::addRow("%s map without text", type) << type << Value(ValueMap{{"url", 5}}) << QString() << false
+                                                       << 0;
+        }
+    }
+    void tapOpensUrl()
+    {
+        QFETCH(QString, type);
+        QFETCH(Value, url);
+        QFETCH(QString, opened);
+        QFETCH(bool, external);
+        QFETCH(int, clicks);
+        QList<UrlLaunchRequest> requests;
+        setUrlOpener([&](const UrlLaunchRequest &r) {
+            requests.append(r);
+            return true;
+        });
+        const auto restore = qScopeGuard([] { setUrlOpener(nullptr); });
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl(type.toUtf8().constData(), 2,
+                                                 {{"width", 100},
+                                                  {"height", 50},
+                                                  {"content", "go"},
+                                                  {"on_click", true},
+                                                  {"url", url}})}}}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(2)).center().toPoint());
+        QCOMPARE(requests.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty()) {
+            QCOMPARE(requests[0].url.toString(), opened);
+            QCOMPARE(requests[0].mode, external ? LaunchMode::ExternalApplication : LaunchMode::PlatformDefault);
+        }
+        QCOMPARE(h.host.events.size(), clicks);
     }
 
     void buttonClickAndMethods()
