@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString brightnessName(PlatformBrightness b)
@@ -469,7 +472,8 @@ void VornBackend::onDisconnect(quint64 channelGeneration)
     const bool uds = isUdsPath(m_options.pageUrl);
     int delay;
     if (m_reconnectDelayMs != 0 && !uds) {
-        delay = m_reconnectDelayMs * 2;
+        // No bound but the largest delay a timer takes.
+        delay = int(std::min<qint64>(qint64(m_reconnectDelayMs) * 2, std::numeric_limits<int>::max()));
     } else if (m_options.reconnectIntervalMs) {
         delay = *m_options.reconnectIntervalMs;
     } else {

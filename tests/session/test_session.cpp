@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QStringList g_lines;
@@ -391,6 +393,11 @@ private slots:
                                      << QList<int>{200, 200, 200, 200} << "";
         QTest::newRow("unresolved host") << "tcp://nowhere.invalid:1" << std::optional<bool>() << std::optional<int>()
                                          << QList<int>{500, 1000, 2000, 4000} << "Loading...";
+        // Doubling stops at the largest delay a timer takes instead of overflowing.
+        constexpr int maxDelay = std::numeric_limits<int>::max();
+        QTest::newRow("doubling saturates") << "tcp://8.8.8.8:1" << std::optional<bool>(false)
+                                            << std::optional<int>(1 << 30)
+                                            << QList<int>{1 << 30, maxDelay, maxDelay, maxDelay} << "Loading...";
     }
 
     void reconnectDelays()
