@@ -24,7 +24,7 @@ VornSocketBackendChannel::~VornSocketBackendChannel()
 void VornSocketBackendChannel::connect(ChannelConnectCallback done)
 {
     VORN_DEBUG(QStringLiteral("Connecting to Socket ") + m_address + QStringLiteral("..."));
-    m_connectDone = std::move(done);
+    awaitConnect(std::move(done));
     if (m_address.startsWith(QLatin1String("tcp://"))) {
         const QUrl url(m_address);
         const QString host = url.host();
@@ -128,16 +128,6 @@ void VornSocketBackendChannel::onFailure(const QString &error, bool peerClosed)
     reportDisconnect();
 }
 
-void VornSocketBackendChannel::finishConnect(std::optional<QString> error)
-{
-    if (!m_connectDone)
-        return;
-    auto done = std::move(m_connectDone);
-    m_connectDone = nullptr;
-    QMetaObject::invokeMethod(
-        this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
-}
-
 void VornSocketBackendChannel::destroySocket()
 {
     QIODevice *socket = m_socket.data();
@@ -163,6 +153,6 @@ void VornSocketBackendChannel::send(const Message &message)
 void VornSocketBackendChannel::disconnect()
 {
     markClosedByUs();
-    m_connectDone = nullptr;
+    dropConnect();
     destroySocket();
 }

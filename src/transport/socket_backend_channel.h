@@ -30,7 +30,6 @@ private:
     void onConnected(const QString &peer);
     void onReadyRead();
     void onFailure(const QString &error, bool peerClosed);
-    void finishConnect(std::optional<QString> error);
     void destroySocket();
 
     QString m_address;
@@ -38,6 +37,5 @@ private:
     std::optional<int> m_interval;
     QPointer<QIODevice> m_socket;
     bool m_connected = false;
-    ChannelConnectCallback m_connectDone;
     StreamingMsgpackDeserializer m_deserializer;
 };

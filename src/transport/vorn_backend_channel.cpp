@@ -32,6 +32,16 @@ void VornBackendChannel::reportDisconnect()
         m_onDisconnect();
 }
 
+void VornBackendChannel::finishConnect(std::optional<QString> error)
+{
+    if (!m_connectDone)
+        return;
+    auto done = std::move(m_connectDone);
+    m_connectDone = nullptr;
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+}
+
 std::unique_ptr<VornBackendChannel> createBackendChannel(const QString &address, bool forceScriptHost,
                                                          ChannelMessageHandler onMessage,
                                                          ChannelDisconnectHandler onDisconnect)

@@ -52,8 +52,14 @@ protected:
     void reportDisconnect();
     bool closedByUs() const { return m_closedByUs; }
     void markClosedByUs() { m_closedByUs = true; }
+    // connect()'s callback is kept until finishConnect() answers it once, from the event loop;
+    // dropConnect() forgets it unanswered (after disconnect()).
+    void awaitConnect(ChannelConnectCallback done) { m_connectDone = std::move(done); }
+    void finishConnect(std::optional<QString> error);
+    void dropConnect() { m_connectDone = nullptr; }
 
 private:
+    ChannelConnectCallback m_connectDone;
     ChannelMessageHandler m_onMessage;
     ChannelDisconnectHandler m_onDisconnect;
     bool m_closedByUs = false;

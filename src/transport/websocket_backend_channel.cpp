@@ -26,7 +26,7 @@ VornWebSocketBackendChannel::~VornWebSocketBackendChannel()
 void VornWebSocketBackendChannel::connect(ChannelConnectCallback done)
 {
     VORN_DEBUG(QStringLiteral("Connecting to WebSocket ") + m_endpoint.toString() + QStringLiteral("..."));
-    m_connectDone = std::move(done);
+    awaitConnect(std::move(done));
     isPrivateHost(m_endpoint.host(), this, [this](std::optional<bool> isPrivate, const QString &error) {
         if (closedByUs())
             return;
@@ -71,16 +71,6 @@ void VornWebSocketBackendChannel::connect(ChannelConnectCallback done)
     });
 }
 
-void VornWebSocketBackendChannel::finishConnect(std::optional<QString> error)
-{
-    if (!m_connectDone)
-        return;
-    auto done = std::move(m_connectDone);
-    m_connectDone = nullptr;
-    QMetaObject::invokeMethod(
-        this, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
-}
-
 void VornWebSocketBackendChannel::send(const Message &message)
 {
     if (m_socket && m_connected)
@@ -90,7 +80,7 @@ void VornWebSocketBackendChannel::send(const Message &message)
 void VornWebSocketBackendChannel::disconnect()
 {
     markClosedByUs();
-    m_connectDone = nullptr;
+    dropConnect();
     m_connected = false;
     if (QWebSocket *socket = m_socket.data()) {
         m_socket.clear();

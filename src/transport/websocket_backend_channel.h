@@ -27,11 +27,9 @@ public:
     std::optional<int> defaultReconnectIntervalMs() const override { return 500; }
 
 private:
-    void finishConnect(std::optional<QString> error);
 
     QUrl m_endpoint;
     std::optional<bool> m_local;
     QPointer<QWebSocket> m_socket;
     bool m_connected = false;
-    ChannelConnectCallback m_connectDone;
 };
