@@ -6,6 +6,8 @@
 
 #include <QLatin1StringView>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -122,8 +124,13 @@ std::optional<ImplicitAnimationDetails> parseAnimation(const Value &value, std::
             return def;
         return ImplicitAnimationDetails{Duration::fromSeconds(1), linear};
     case Value::Type::Int: return ImplicitAnimationDetails{Duration::fromMilliseconds(value.toInt()), linear};
-    case Value::Type::Double:
-        return ImplicitAnimationDetails{Duration{qint64(value.toDouble() * 1000)}, linear};
+    case Value::Type::Double: {
+        // Milliseconds; infinity, NaN or a count past the 64-bit microseconds would not convert.
+        const double millis = value.toDouble();
+        if (!(std::abs(millis) < 9e15))
+            return def;
+        return ImplicitAnimationDetails{Duration{qint64(millis * 1000)}, linear};
+    }
     default: break;
     }
     const ValueMap &m = requireMap(value, "an animation");

@@ -356,6 +356,10 @@ private slots:
         QTest::newRow("map") << Value(map({{"duration", map({{"seconds", 2}})}, {"curve", "linear"}})) << qint64(2000) << true;
         QTest::newRow("false") << Value(false) << qint64(-1) << true;
         QTest::newRow("null") << Value() << qint64(-1) << true;
+        QTest::newRow("float millis") << Value(250.5) << qint64(250) << true;
+        QTest::newRow("infinite float") << Value(std::numeric_limits<double>::infinity()) << qint64(-1) << true;
+        QTest::newRow("nan") << Value(std::numeric_limits<double>::quiet_NaN()) << qint64(-1) << true;
+        QTest::newRow("float beyond 64 bits") << Value(1e300) << qint64(-1) << true;
     }
     void animations()
     {
