@@ -33,21 +33,6 @@ std::optional<Border> parseBorder(const Value &value, const ColorScheme *scheme,
     return Border{side("top"), side("right"), side("bottom"), side("left")};
 }
 
-BorderSide WidgetStateBorderSideFromJSON::resolve(WidgetStates states) const
-{
-    for (const auto &[key, side] : entries) {
-        if (key == u"default")
-            continue;
-        const auto state = widgetStateFromName(key);
-        if (state && states.testFlag(*state))
-            return side.value_or(BorderSide::none());
-    }
-    for (const auto &[key, side] : entries)
-        if (key == u"default")
-            return side.value_or(BorderSide::none());
-    return BorderSide::none();
-}
-
 std::optional<WidgetStateBorderSideFromJSON> parseWidgetStateBorderSide(const Value &value, const ColorScheme *scheme)
 {
     if (value.isNil())

@@ -47,10 +47,12 @@ std::optional<Border> parseBorder(const Value &value, const ColorScheme *scheme,
 // A border side per interaction state. Unlike the other per-state values a map counts as one
 // plain side only when it has "width" or "color"; otherwise its keys are taken as states
 // unchecked, and an empty key matches nothing.
-struct WidgetStateBorderSideFromJSON {
-    QList<std::pair<QString, std::optional<BorderSide>>> entries;
+struct WidgetStateBorderSideFromJSON : WidgetStateFromJSON<BorderSide> {
     // The first key naming a state the control is in, else "default", else no side.
-    BorderSide resolve(WidgetStates states) const;
+    BorderSide resolve(WidgetStates states) const
+    {
+        return WidgetStateFromJSON::resolve(states).value_or(BorderSide::none());
+    }
     bool operator==(const WidgetStateBorderSideFromJSON &) const = default;
 };
 std::optional<WidgetStateBorderSideFromJSON> parseWidgetStateBorderSide(const Value &value, const ColorScheme *scheme);
