@@ -35,11 +35,7 @@ std::optional<QList<double>> parseDashPattern(const Value &value)
 {
     if (!value.isList())
         return std::nullopt;
-    QList<double> out;
-    for (const Value &v : value.list())
-        if (auto d = parseDouble(v))
-            out.append(*d);
-    return out;
+    return parseGradientStops(value); // the same number list: entries that are no number dropped
 }
 
 Qt::PenCapStyle penCapStyle(StrokeCap cap)

@@ -23,11 +23,6 @@ void take(std::optional<T> &field, const std::optional<T> &over)
         field = over;
 }
 
-QString textOf(const Value &value)
-{
-    return value.isString() ? value.toString() : QString();
-}
-
 } // namespace
 
 TextStyle TextStyle::merge(const TextStyle &over) const
@@ -273,7 +268,7 @@ InlineSpan parseInlineSpan(const ControlPtr &span, const ColorScheme *scheme, co
         return s;
     span->setNotifyParent(true);
     s.control = span;
-    s.text = textOf(span->get("text"));
+    s.text = span->get("text").toString(); // empty unless a text
     s.style = parseTextStyle(span->get("style"), scheme);
     s.spellOut = span->getBool("spell_out");
     s.semanticsLabel = span->getString("semantics_label");
