@@ -537,25 +537,20 @@ void VornBackend::dispose()
 
 int VornBackend::addListener(std::function<void()> listener)
 {
-    m_listeners.append({m_nextListenerId, std::move(listener)});
-    return m_nextListenerId++;
+    return m_listeners.add(std::move(listener));
 }
 
 void VornBackend::removeListener(int listenerId)
 {
-    for (qsizetype i = 0; i < m_listeners.size(); ++i)
-        if (m_listeners[i].first == listenerId) {
-            m_listeners.remove(i);
-            return;
-        }
+    m_listeners.remove(listenerId);
 }
 
 void VornBackend::notifyListeners()
 {
+    QPointer<VornBackend> self(this);
     emit changed();
-    const auto listeners = m_listeners;
-    for (const auto &[listenerId, fn] : listeners)
-        fn();
+    if (self) // a slot of changed() may have ended the session
+        m_listeners.notify();
 }
 
 // ---- Assets and error texts ------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "models/app_errors_handler.h"
 #include "models/control.h"
+#include "models/listener_list.h"
 #include "models/window_manager.h"
 #include "protocol/message.h"
 #include "transport/vorn_backend_channel.h"
@@ -196,8 +197,7 @@ private:
     qint64 m_reconnectStartMs = 0;
     bool m_disposed = false;
     int m_errorsListener = 0;
-    QList<std::pair<int, std::function<void()>>> m_listeners;
-    int m_nextListenerId = 1;
+    ListenerList m_listeners;
 };
 
 // The platform this build reports: "linux".

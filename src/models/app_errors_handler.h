@@ -4,7 +4,8 @@
 // setting the error notifies every listener, even when the text did not change. The root view
 // (or an embedding control) owns it and hands it to its session.
 
-#include <QList>
+#include "listener_list.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,26 +17,12 @@ public:
     void setError(const QString &error)
     {
         m_error = error;
-        const auto listeners = m_listeners;
-        for (const auto &[id, fn] : listeners)
-            fn();
+        m_listeners.notify();
     }
-    int addListener(std::function<void()> fn)
-    {
-        m_listeners.append({m_nextId, std::move(fn)});
-        return m_nextId++;
-    }
-    void removeListener(int id)
-    {
-        for (qsizetype i = 0; i < m_listeners.size(); ++i)
-            if (m_listeners[i].first == id) {
-                m_listeners.remove(i);
-                return;
-            }
-    }
+    int addListener(std::function<void()> fn) { return m_listeners.add(std::move(fn)); }
+    void removeListener(int id) { m_listeners.remove(id); }
 
 private:
     std::optional<QString> m_error;
-    QList<std::pair<int, std::function<void()>>> m_listeners;
-    int m_nextId = 1;
+    ListenerList m_listeners;
 };

@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "errors.h"
+#include "listener_list.h"
 #include "weak_value_map.h"
 
 #include <QMutex>
@@ -97,7 +98,7 @@ struct Control::PendingCall {
 };
 
 struct Control::Extras {
-    QList<std::pair<int, std::function<void()>>> listeners;
+    ListenerList listeners;
     QList<std::pair<int, MethodHandler>> handlers;
     QList<PendingCall> pendingCalls; // calls waiting for the first handler: one shared wait
     std::optional<QList<QByteArray>> parentNotify;
@@ -467,20 +468,9 @@ void Control::notify()
     }
     if (!m_extras || m_extras->listeners.isEmpty())
         return;
-    // A copy, so listeners may subscribe or unsubscribe while being called; one that was removed
-    // meanwhile is skipped. The node is held alive in case a listener drops the last owner.
+    // The node is held alive in case a listener drops the last owner.
     const ControlPtr keep = weak_from_this().lock();
-    const auto listeners = m_extras->listeners;
-    for (const auto &[listenerId, fn] : listeners) {
-        bool stillThere = false;
-        for (const auto &entry : m_extras->listeners)
-            if (entry.first == listenerId) {
-                stillThere = true;
-                break;
-            }
-        if (stillThere)
-            fn();
-    }
+    m_extras->listeners.notify();
 }
 
 void Control::notifyParentIfPropertyChanged(QByteArrayView name)
@@ -509,22 +499,13 @@ void Control::setParentNotifyProperties(const QList<QByteArray> &names)
 
 int Control::addListener(std::function<void()> listener)
 {
-    Extras &x = extras();
-    const int listenerId = x.nextId++;
-    x.listeners.append({listenerId, std::move(listener)});
-    return listenerId;
+    return extras().listeners.add(std::move(listener));
 }
 
 void Control::removeListener(int listenerId)
 {
-    if (!m_extras)
-        return;
-    auto &l = m_extras->listeners;
-    for (qsizetype i = 0; i < l.size(); ++i)
-        if (l[i].first == listenerId) {
-            l.remove(i);
-            return;
-        }
+    if (m_extras)
+        m_extras->listeners.remove(listenerId);
 }
 
 int Control::listenerCount() const

@@ -378,6 +378,24 @@ private slots:
         QCOMPARE(backend.platform(), QStringLiteral("linux"));
     }
 
+    // A listener removed by an earlier one in the same round is not called: its owner may be gone.
+    void listenersMayUnsubscribeWhileNotified()
+    {
+        Env env;
+        auto errors = std::make_shared<VornAppErrorsHandler>();
+        VornBackend backend(env.options());
+        int calledAfterRemoval = 0;
+        int sessionB = 0, errorsB = 0;
+        backend.addListener([&] { backend.removeListener(sessionB); });
+        sessionB = backend.addListener([&] { ++calledAfterRemoval; });
+        errors->addListener([&] { errors->removeListener(errorsB); });
+        errorsB = errors->addListener([&] { ++calledAfterRemoval; });
+
+        backend.updateBrightness(PlatformBrightness::dark);
+        errors->setError(QStringLiteral("boom"));
+        QCOMPARE(calledAfterRemoval, 0);
+    }
+
     void reconnectDelays_data()
     {
         QTest::addColumn<QString>("url");
