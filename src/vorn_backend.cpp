@@ -629,8 +629,7 @@ ResolvedAssetSource ResolvedAssetSource::from(const Value &value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return out;
-    static const QRegularExpression urlLike(QStringLiteral("^(https?://|www\\.)"));
-    if (urlLike.match(text).hasMatch() || text.contains(u'.')) {
+    if (isUrl(text) || text.contains(u'.')) {
         out.uri = text;
         return out;
     }
