@@ -26,12 +26,11 @@ int main(int argc, char *argv[])
     auto host = std::make_unique<vorn::app::AppHost>(commandLine, options);
     host->start();
     const int code = app.exec();
-    // Closing the page's connection first lets a program that serves it notice the end.
-    host.reset();
 
-    // The Python program gets a moment to unwind; one that does not (blocked in a call that
-    // never returns) does not keep the client alive.
-    if (!vorn::app::VendrelPython::instance().shutdown(1000)) {
+    // The Python program is asked to end, then the page's connection closes: that wakes a
+    // program idle in its event loop, which then meets the request. It gets a moment to unwind;
+    // one that does not (blocked in a call that never returns) does not keep the client alive.
+    if (!vorn::app::VendrelPython::instance().shutdown(1000, [&host] { host.reset(); })) {
         VORN_DEBUG(QStringLiteral("The Python program did not end; leaving with code %1").arg(code));
         std::fflush(stdout);
         std::fflush(stderr);

@@ -29,6 +29,7 @@ struct VendrelPython::State {
     std::mutex mutex;
     std::condition_variable changed;
     Phase phase = Idle;
+    bool stopRequested = false;
     std::thread thread;
 };
 
@@ -216,15 +217,22 @@ bool VendrelPython::isRunning() const
     return m_state->phase != State::Idle && m_state->phase != State::Finished;
 }
 
-bool VendrelPython::shutdown(int timeoutMs)
+bool VendrelPython::shutdown(int timeoutMs, const std::function<void()> &wake)
 {
+    if (m_state) {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->phase == State::Running && !m_state->stopRequested) {
+            m_state->stopRequested = true;
+            Py_AddPendingCall(&raiseSystemExit, nullptr);
+        }
+    }
+    if (wake)
+        wake();
     if (!m_state)
         return true;
     std::unique_lock lock(m_state->mutex);
     if (m_state->phase == State::Idle)
         return true;
-    if (m_state->phase == State::Running)
-        Py_AddPendingCall(&raiseSystemExit, nullptr);
     const bool finished = m_state->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
         return m_state->phase == State::Finished;
     });

@@ -30,9 +30,12 @@ public:
 
     bool isRunning() const;
 
-    // Asks a running program to end (SystemExit raised on the interpreter thread at its next
-    // chance) and waits up to timeoutMs for the interpreter to finish. True when it has.
-    bool shutdown(int timeoutMs);
+    // Asks a running program to end (SystemExit raised on the interpreter thread the next time it
+    // runs Python code), then calls wake, then waits up to timeoutMs for the interpreter to
+    // finish. True when it has. A program idle in a blocking wait only runs code again when
+    // something happens to it: wake is where the caller makes that happen (closing its
+    // connections), after the request is in place.
+    bool shutdown(int timeoutMs, const std::function<void()> &wake = {});
 
     VendrelPython(const VendrelPython &) = delete;
     VendrelPython &operator=(const VendrelPython &) = delete;
