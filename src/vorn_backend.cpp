@@ -198,10 +198,10 @@ void VornBackend::registerClient()
 
 void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
 {
+    m_loading = false;
+    m_reconnectDelayMs = 0;
     if (body.succeeded()) {
         SessionStore::setSessionId(body.sessionId);
-        m_reconnectDelayMs = 0;
-        m_loading = false;
         m_error.clear();
         try {
             m_page->update(body.pagePatch, true);
@@ -217,10 +217,8 @@ void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
         for (const Message &message : queue)
             send(message);
     } else {
-        m_loading = false;
         m_error = body.error.toString();
     }
-    m_reconnectDelayMs = 0;
     emit loadingStateChanged();
     notifyListeners();
 }
