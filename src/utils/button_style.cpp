@@ -34,9 +34,7 @@ std::optional<ButtonStyle> parseButtonStyle(const Value &value, const ColorSchem
 {
     if (value.isNil())
         return std::nullopt;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("A button style must be a map, got %1: %2").arg(value.typeName(), value.toText()));
-    const ValueMap &m = value.map();
+    const ValueMap &m = requireMap(value, "a button style");
     const QColor sideColor = defaultSideColor(scheme);
     auto color = [&](const char *key, const std::optional<QColor> &fallback) {
         return withFallback(parseWidgetStateColor(m.value(key), scheme, fallback), fallback);

@@ -8,9 +8,7 @@ std::optional<MenuStyle> parseMenuStyle(const Value &value, const ColorScheme *s
 {
     if (value.isNil())
         return std::nullopt;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("A menu style must be a map, got %1: %2").arg(value.typeName(), value.toText()));
-    const ValueMap &m = value.map();
+    const ValueMap &m = requireMap(value, "a menu style");
     const QColor sideColor = defaultSideColor(scheme);
     MenuStyle s;
     s.backgroundColor = parseWidgetStateColor(m.value("bgcolor"), scheme);

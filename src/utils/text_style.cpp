@@ -114,9 +114,7 @@ std::optional<TextStyle> parseTextStyle(const Value &value, const ColorScheme *s
 {
     if (value.isNil())
         return def;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("A text style must be a map, got %1: %2").arg(value.typeName(), value.toText()));
-    const ValueMap &m = value.map();
+    const ValueMap &m = requireMap(value, "a text style");
     auto color = [&](const char *key) -> std::optional<QColor> {
         const QColor c = parseColor(m.value(key), scheme);
         return c.isValid() ? std::optional(c) : std::nullopt;
@@ -214,9 +212,7 @@ std::optional<TextSelection> parseTextSelection(const Value &value, int length)
 {
     if (value.isNil())
         return std::nullopt;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("A text selection must be a map, got %1").arg(value.typeName()));
-    const ValueMap &m = value.map();
+    const ValueMap &m = requireMap(value, "a text selection");
     const qint64 len = std::max(0, length);
     TextSelection s;
     s.baseOffset = int(std::clamp<qint64>(parseInt(m.value("base_offset"), qint64(0)), 0, len));

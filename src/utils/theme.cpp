@@ -331,9 +331,7 @@ std::optional<ThemeValue> parseField(const Field &f, const Value &v, const Color
     case G::Notched:
         return wrap(parseNotchedShape(v, scheme));
     case G::Underline: {
-        if (!v.isMap())
-            throw TypeError(QStringLiteral("A tab indicator must be a map, got %1").arg(v.typeName()));
-        const ValueMap &m = v.map();
+        const ValueMap &m = requireMap(v, "a tab indicator");
         return ThemeValue(UnderlineTabIndicator{parseEdgeInsets(m.value("insets")),
                                                 parseBorderSide(m.value("border_side"), scheme),
                                                 parseBorderRadius(m.value("border_radius"))});
@@ -344,13 +342,6 @@ std::optional<ThemeValue> parseField(const Field &f, const Value &v, const Color
     }
     }
     return std::nullopt;
-}
-
-const ValueMap &requireThemeMap(const Value &value, QLatin1StringView what)
-{
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("%1 must be a map, got %2: %3").arg(what, value.typeName(), value.toText()));
-    return value.map();
 }
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
@@ -451,7 +442,7 @@ std::optional<ColorScheme> parseColorScheme(const Value &value, const ColorSchem
 {
     if (value.isNil())
         return std::nullopt;
-    const ValueMap &m = requireThemeMap(value, QLatin1StringView("A color scheme"));
+    const ValueMap &m = requireMap(value, "a color scheme");
     ColorScheme scheme = base;
     for (const ColorScheme::Role &role : ColorScheme::roles()) {
         const Value v = m.value(QByteArrayView(role.key.data(), role.key.size()));
@@ -466,7 +457,7 @@ std::optional<TextTheme> parseTextTheme(const Value &value, const ColorScheme *s
 {
     if (value.isNil())
         return std::nullopt;
-    const ValueMap &m = requireThemeMap(value, QLatin1StringView("A text theme"));
+    const ValueMap &m = requireMap(value, "a text theme");
     TextTheme theme = base;
     for (int i = 0; i < TextTheme::Count; ++i)
         if (const auto style = parseTextStyle(m.value(kTextThemeKeys[i]), scheme))
@@ -483,7 +474,7 @@ std::optional<ComponentTheme> parseComponentTheme(QByteArrayView themeKey, const
     const ComponentDef *def = componentDef(themeKey);
     if (!def)
         return std::nullopt;
-    const ValueMap &m = requireThemeMap(value, QLatin1StringView(def->themeKey));
+    const ValueMap &m = requireMap(value, def->themeKey.constData());
     ComponentTheme theme = base;
     for (const Field &f : def->fields) {
         const Value v = m.value(QByteArrayView(f.key));

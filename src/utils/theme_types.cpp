@@ -3,6 +3,7 @@
 #include "models/control.h"
 #include "models/errors.h"
 #include "utils/colors.h"
+#include "utils/geometry.h"
 #include "utils/numbers.h"
 
 #include <QHashFunctions>
@@ -63,12 +64,11 @@ PageTransitions parsePageTransitions(const Value &value, const PageTransitions &
 {
     if (value.isNil())
         return base;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("Page transitions must be a map, got %1").arg(value.typeName()));
+    const ValueMap &m = requireMap(value, "page transitions");
     static const char *const keys[] = {"android", "ios", "linux", "macos", "windows"};
     PageTransitions t;
     for (int p = 0; p < PageTransitions::PlatformCount; ++p)
-        t.builders[p] = parseTransitionsBuilder(value.map().value(keys[p]),
+        t.builders[p] = parseTransitionsBuilder(m.value(keys[p]),
                                                 PageTransitions::platformDefault(PageTransitions::Platform(p)));
     return t;
 }
@@ -78,9 +78,7 @@ std::optional<SystemUiOverlayStyle> parseSystemUiOverlayStyle(const Value &value
 {
     if (value.isNil())
         return std::nullopt;
-    if (!value.isMap())
-        throw TypeError(QStringLiteral("A system overlay style must be a map, got %1").arg(value.typeName()));
-    const ValueMap &m = value.map();
+    const ValueMap &m = requireMap(value, "a system overlay style");
     auto color = [&](const char *key) -> std::optional<QColor> {
         const QColor c = parseColor(m.value(key), scheme);
         return c.isValid() ? std::optional(c) : std::nullopt;
