@@ -364,16 +364,21 @@ void ControlWidget::setControl(ControlPtr control)
 void ControlWidget::retire()
 {
     unsubscribe();
-    if (m_key && m_key->kind == ControlKey::Kind::Scroll) {
-        const QString text = m_key->toText();
-        if (m_context->globalKeys.value(text) == this)
-            m_context->globalKeys.remove(text);
-        if (m_context->backend && m_context->backend->globalKeys().value(text) == this)
-            m_context->backend->globalKeys().remove(text);
-    }
+    dropScrollKey();
     setVisible(false);
     setParentItem(nullptr);
     deleteLater();
+}
+
+void ControlWidget::dropScrollKey()
+{
+    if (!m_key || m_key->kind != ControlKey::Kind::Scroll)
+        return;
+    const QString text = m_key->toText();
+    if (m_context->globalKeys.value(text) == this)
+        m_context->globalKeys.remove(text);
+    if (m_context->backend && m_context->backend->globalKeys().value(text) == this)
+        m_context->backend->globalKeys().remove(text);
 }
 
 void ControlWidget::rebuild()
@@ -391,6 +396,8 @@ void ControlWidget::build()
         const std::optional<ControlKey> key = parseKey(m_control->get("key"));
         // A new key is a new view: state kept by the old one (focus, scroll) does not carry over.
         const bool keyChanged = key != m_key;
+        if (keyChanged)
+            dropScrollKey();
         m_key = key;
         if (m_key && m_key->kind == ControlKey::Kind::Scroll) {
             m_context->globalKeys.insert(m_key->toText(), this);

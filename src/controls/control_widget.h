@@ -139,6 +139,7 @@ private:
     void subscribe();
     void unsubscribe();
     void build();
+    void dropScrollKey(); // forgets this view under its scroll key, if it still holds it
     void applyDecorations(bool allowAnimation);
     void applyTheme();
     void applyDirection();

@@ -198,7 +198,8 @@ private slots:
     void keyChangeMakesANewView()
     {
         UiHarness h;
-        ControlWidget *w = h.render(ctl("Text", 3, {{"value", "x"}, {"key", "a"}}));
+        ControlWidget *w =
+            h.render(ctl("Text", 3, {{"value", "x"}, {"key", ValueMap{{"_type", "scroll"}, {"value", "a"}}}}));
         QPointer<LayoutItem> first = w->contentItem();
         h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "y"}}, &h.host);
         QCOMPARE(w->contentItem(), first.data());
@@ -206,6 +207,8 @@ private slots:
         QVERIFY(first.isNull()); // the old view and its item are gone
         QVERIFY(w->contentItem());
         QVERIFY(w->errorText().isEmpty());
+        // The old scroll key no longer finds the view.
+        QVERIFY(h.context->globalKeys.isEmpty());
     }
 
     // An embedded app is a second session with its own page; without an address it stays in
