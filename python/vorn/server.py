@@ -8,6 +8,7 @@ import asyncio
 import logging
 import os
 import socket
+import stat
 import sys
 from typing import Callable, Optional
 
@@ -53,8 +54,7 @@ class Server:
             env = os.environ.get("VORN_SERVER_PORT", "")
             port = int(env) if env.strip() else 0
         if uds_path is not None:
-            if os.path.exists(uds_path):
-                os.unlink(uds_path)
+            _remove_stale_socket(uds_path)
             self._servers.append(await asyncio.start_unix_server(self._connection, uds_path))
             self.uds_path = uds_path
         if port is not None and (uds_path is None or port):
@@ -78,8 +78,8 @@ class Server:
             task.cancel()
         for server in self._servers:
             await server.wait_closed()
-        if self.uds_path and os.path.exists(self.uds_path):
-            os.unlink(self.uds_path)
+        if self.uds_path:
+            _remove_stale_socket(self.uds_path)
 
     async def _connection(self, reader: asyncio.StreamReader, writer: asyncio.StreamWriter) -> None:
         task = asyncio.current_task()
@@ -148,6 +148,15 @@ class Server:
         finally:
             ws.close()
             self._end(session)
+
+
+def _remove_stale_socket(path: str) -> None:
+    # A socket left by an earlier run is in the way; any other file at the path is not ours.
+    try:
+        if stat.S_ISSOCK(os.lstat(path).st_mode):
+            os.unlink(path)
+    except FileNotFoundError:
+        pass
 
 
 async def serve(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,

@@ -2,6 +2,7 @@
 
 import asyncio
 import logging
+import socket
 
 import pytest
 from fake_client import FakeClient, async_test, find
@@ -251,3 +252,23 @@ async def test_plain_http_request_is_refused():
     assert (await reader.read(100)).startswith(b"HTTP/1.1 426")
     writer.close()
     await server.close()
+
+
+@async_test
+async def test_unix_socket_path_replaces_only_a_stale_socket(tmp_path):
+    stale = tmp_path / "stale.sock"
+    left = socket.socket(socket.AF_UNIX)
+    left.bind(str(stale))  # a socket file left by a backend that was killed
+    left.close()
+    server = await vorn.serve(counter_app, uds_path=str(stale))
+    client = await FakeClient.connect(None, path=str(stale))
+    assert (await client.register())["error"] is None
+    client.close()
+    await server.close()
+
+    # Anything else at the path is not ours to delete.
+    notes = tmp_path / "notes.txt"
+    notes.write_text("keep")
+    with pytest.raises(OSError):
+        await vorn.serve(counter_app, uds_path=str(notes))
+    assert notes.read_text() == "keep"
