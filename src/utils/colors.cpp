@@ -139,6 +139,12 @@ const std::array<Dynamic, 46> kCupertino{{
 
 QColor rgb(quint32 v) { return QColor::fromRgba(0xFF000000u | v); }
 
+DynamicColor dynamicColor(const Dynamic &d)
+{
+    return {QColor::fromRgba(d.light), QColor::fromRgba(d.dark), QColor::fromRgba(d.highContrast),
+            QColor::fromRgba(d.darkHighContrast)};
+}
+
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -241,8 +247,7 @@ std::optional<DynamicColor> cupertinoColor(QStringView lowerName)
 {
     for (const Dynamic &d : kCupertino)
         if (lowerName == d.name)
-            return DynamicColor{QColor::fromRgba(d.light), QColor::fromRgba(d.dark),
-                                QColor::fromRgba(d.highContrast), QColor::fromRgba(d.darkHighContrast)};
+            return dynamicColor(d);
     return std::nullopt;
 }
 
@@ -251,8 +256,7 @@ const QList<std::pair<QLatin1StringView, DynamicColor>> &cupertinoColors()
     static const QList<std::pair<QLatin1StringView, DynamicColor>> all = [] {
         QList<std::pair<QLatin1StringView, DynamicColor>> out;
         for (const Dynamic &d : kCupertino)
-            out.append({d.name, DynamicColor{QColor::fromRgba(d.light), QColor::fromRgba(d.dark),
-                                             QColor::fromRgba(d.highContrast), QColor::fromRgba(d.darkHighContrast)}});
+            out.append({d.name, dynamicColor(d)});
         return out;
     }();
     return all;
