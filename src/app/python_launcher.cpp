@@ -294,20 +294,13 @@ void PythonLauncher::onReadyRead(QTcpSocket *socket)
         peer.pending += data;
         const qsizetype newline = peer.pending.indexOf('\n');
         if (newline < 0) {
-            if (peer.pending.size() > kMaxTokenLine) {
-                VORN_DEBUG(QStringLiteral("Dropping a callback connection without a token"));
-                m_peers.erase(it);
-                socket->abort();
-                socket->deleteLater();
-            }
+            if (peer.pending.size() > kMaxTokenLine)
+                dropPeer(it, QStringLiteral("Dropping a callback connection without a token"));
             return;
         }
         const QByteArray token = peer.pending.left(newline);
-        if (m_done || token.size() != m_token.size() || token != m_token) {
-            VORN_DEBUG(QStringLiteral("Dropping a callback connection with a wrong token"));
-            m_peers.erase(it);
-            socket->abort();
-            socket->deleteLater();
+        if (m_done || token != m_token) {
+            dropPeer(it, QStringLiteral("Dropping a callback connection with a wrong token"));
             return;
         }
         peer.verified = true;
@@ -318,6 +311,16 @@ void PythonLauncher::onReadyRead(QTcpSocket *socket)
     // Only a short decimal code is expected; anything longer is not one and reads as 0.
     if (m_output.size() <= kMaxOutput)
         m_output += data.left(kMaxOutput + 1 - m_output.size());
+}
+
+void PythonLauncher::dropPeer(QHash<QTcpSocket *, Peer>::iterator peer, const QString &why)
+{
+    VORN_DEBUG(why);
+    QTcpSocket *socket = peer.key();
+    // abort() may report the disconnect at once, which looks the peer up: forget it first.
+    m_peers.erase(peer);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void PythonLauncher::onDisconnected(QTcpSocket *socket)

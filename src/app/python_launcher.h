@@ -72,17 +72,19 @@ signals:
     void failed(const QString &text);
 
 private:
-    void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
-    void onDisconnected(QTcpSocket *socket);
-    void onRunnerDone(const std::optional<QString> &error);
-    void closeOutServer();
-    void finishWithError(const QString &text);
-
     struct Peer {
         QByteArray pending;   // bytes before the token line
         bool verified = false;
     };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    void dropPeer(QHash<QTcpSocket *, Peer>::iterator peer, const QString &why);
+    void onRunnerDone(const std::optional<QString> &error);
+    void closeOutServer();
+    void finishWithError(const QString &text);
+
 
     Runner m_runner;
     QTcpServer *m_server = nullptr;
