@@ -163,7 +163,12 @@ VendrelPython::~VendrelPython()
     // Reached only from static destruction at a normal exit; a thread still inside Python is
     // left to the process end rather than joined forever.
     if (m_state && m_state->thread.joinable()) {
-        if (m_state->phase == State::Finished)
+        bool finished;
+        {
+            std::lock_guard lock(m_state->mutex);
+            finished = m_state->phase == State::Finished;
+        }
+        if (finished)
             m_state->thread.join();
         else
             m_state->thread.detach();
