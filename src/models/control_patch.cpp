@@ -15,6 +15,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -63,8 +64,13 @@ std::optional<qsizetype> indexOfKey(const Value &key)
 {
     if (key.isInt())
         return qsizetype(key.toInt());
-    if (key.isDouble() && key.toDouble() == qint64(key.toDouble()))
-        return qsizetype(key.toDouble());
+    if (key.isDouble()) {
+        // Converting a float beyond the integers (or NaN) is undefined: range first.
+        const double d = key.toDouble();
+        if (d >= -9.0e18 && d <= 9.0e18 && d == std::trunc(d))
+            return qsizetype(d);
+        return std::nullopt;
+    }
     if (key.isString()) {
         bool ok = false;
         const qint64 i = key.toString().toLongLong(&ok);

@@ -346,6 +346,9 @@ private slots:
             << Value(ValueList{ValueList{0, ValueMap{{"controls", ValueList{1, ValueMap{{0, ValueList{2, ValueMap{{"items", ValueList{3}}}}}}}}}},
                                ValueList{3, 1, 0, 3, 0}})
             << "Move operation cannot move a value into itself: [3, 1, 0, 3, 0]";
+        // A float position beyond any integer is refused like any other bad position.
+        QTest::newRow("huge float index") << Value(ValueList{idx, ValueList{2, 1, 1e300}})
+                                          << "List index 1e+300 out of range 0..0 in operation: [2, 1, 1e+300]";
         QTest::newRow("move list to map") << Value(ValueList{idx, ValueList{3, 1, 0, 0, "x"}})
                                           << "Move operation can only be applied to lists or maps: [3, 1, 0, 0, \"x\"]";
     }
