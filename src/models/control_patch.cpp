@@ -167,9 +167,7 @@ qsizetype listIndex(const Value &key, qsizetype limit, const ValueList &op)
     const auto i = indexOfKey(key);
     if (!i || *i < 0 || *i > limit)
         throw StateError(QStringLiteral("List index %1 out of range 0..%2 in operation: %3")
-                             .arg(key.toText())
-                             .arg(limit)
-                             .arg(Value(op).toText()));
+                             .arg(key.toText(), QString::number(limit), Value(op).toText()));
     return *i;
 }
 

@@ -349,6 +349,8 @@ private slots:
         // A float position beyond any integer is refused like any other bad position.
         QTest::newRow("huge float index") << Value(ValueList{idx, ValueList{2, 1, 1e300}})
                                           << "List index 1e+300 out of range 0..0 in operation: [2, 1, 1e+300]";
+        QTest::newRow("index text with a placeholder") << Value(ValueList{idx, ValueList{2, 1, "%2"}})
+                                                       << "List index %2 out of range 0..0 in operation: [2, 1, \"%2\"]";
         QTest::newRow("move list to map") << Value(ValueList{idx, ValueList{3, 1, 0, 0, "x"}})
                                           << "Move operation can only be applied to lists or maps: [3, 1, 0, 0, \"x\"]";
     }
