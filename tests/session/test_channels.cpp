@@ -49,6 +49,7 @@ public:
             m_ws.listen(QHostAddress::LocalHost, 0);
             QObject::connect(&m_ws, &QWebSocketServer::newConnection, this, [this] {
                 m_socket = m_ws.nextPendingConnection();
+                m_socket->setParent(this); // handed over without an owner
                 requestPath = m_socket->requestUrl().path();
                 QObject::connect(m_socket, &QWebSocket::binaryMessageReceived, this,
                                  [this](const QByteArray &frame) { received.append(Message::fromList(decodeMsgpack(frame))); });
