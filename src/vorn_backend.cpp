@@ -203,6 +203,13 @@ void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
     if (body.succeeded()) {
         SessionStore::setSessionId(body.sessionId);
         m_error.clear();
+        // The queue goes first: views that answer the page patch at once speak after everything
+        // raised before it.
+        VORN_DEBUG(QStringLiteral("Send queue: ") + QString::number(m_sendQueue.size()));
+        const QList<Message> queue = std::move(m_sendQueue);
+        m_sendQueue.clear();
+        for (const Message &message : queue)
+            send(message);
         try {
             m_page->update(body.pagePatch, true);
         } catch (const std::exception &e) {
@@ -211,11 +218,6 @@ void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
             m_error = QString::fromUtf8(e.what());
             VORN_DEBUG(QStringLiteral("Error applying the page patch: ") + m_error);
         }
-        VORN_DEBUG(QStringLiteral("Send queue: ") + QString::number(m_sendQueue.size()));
-        const QList<Message> queue = std::move(m_sendQueue);
-        m_sendQueue.clear();
-        for (const Message &message : queue)
-            send(message);
     } else {
         m_error = body.error.toString();
     }

@@ -159,6 +159,12 @@ private slots:
         QCOMPARE(reg.body.value("page_name"), Value(""));
         QVERIFY(reg.body.contains("session_id") && reg.body.value("session_id").isNil());
 
+        // A view that answers the page patch at once speaks after everything raised before it.
+        bool redrawn = false;
+        backend.window()->addListener([&] {
+            if (!std::exchange(redrawn, true))
+                backend.triggerControlEventById(2, QStringLiteral("redrawn"));
+        });
         env.wire.channel->receive(answer(ValueMap{{"views", ValueList{ValueMap{{"_c", "View"}, {"_i", 20}}}},
                                                   {"window", ValueMap{{"_c", "Window"}, {"_i", 2}, {"title", "T"}}}}));
         QVERIFY(!backend.isLoading());
@@ -173,7 +179,8 @@ private slots:
                             {MessageAction::updateControl, {}},      // page width/height
                             {MessageAction::controlEvent, "resize"}, // "on_resize" is true
                             {MessageAction::updateControl, {}},      // window state
-                            {MessageAction::controlEvent, "early"}}));
+                            {MessageAction::controlEvent, "early"},
+                            {MessageAction::controlEvent, "redrawn"}}));
         QCOMPARE(backend.sendQueueSize(), 0);
 
         // From now on messages go straight out.
