@@ -14,6 +14,7 @@ PACKAGES=(
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest
   libmsgpack-cxx-dev
   xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
+  libgl1-mesa-dri libglx-mesa0 libxkbcommon-x11-0 libxcb-cursor0
   clang libclang-rt-dev
 )
 
