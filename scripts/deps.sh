@@ -13,7 +13,7 @@ PACKAGES=(
   libzip-dev libmd4c-dev libmd4c-html0-dev
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest
   libmsgpack-cxx-dev
-  xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
+  xvfb xauth fonts-dejavu-core
   libgl1-mesa-dri libglx-mesa0 libxkbcommon-x11-0 libxcb-cursor0
   clang libclang-rt-dev
 )
