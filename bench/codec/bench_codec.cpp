@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -157,6 +158,12 @@ size_t g_sink = 0; // keeps results observable so nothing is optimised away
 
 int main(int argc, char **argv)
 {
+    // Freed memory stays in the process. Otherwise whichever side runs after a large free pays
+    // the page faults of growing the heap again, and the ratios measure the order of the runs
+    // rather than the codecs; a long-running client sees the warm heap too.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
     // An argument limits the run to the inputs whose name contains it.
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     std::vector<Input> inputs;
