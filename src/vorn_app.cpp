@@ -53,10 +53,10 @@ VornAppWindow::VornAppWindow(const VornAppOptions &options) : d(std::make_unique
     d->window->resize(options.initialSize);
     d->window->setColor(Qt::white);
     d->context = std::make_unique<RenderContext>(d->engine.get());
+    VornBackendOptions bo = options.session;
     // App extensions are asked before the built-in one.
-    QList<std::shared_ptr<VornExtension>> extensions = options.extensions;
-    extensions.append(d->context->extensions);
-    d->context->extensions = extensions;
+    bo.extensions.append(d->context->extensions);
+    d->context->extensions = bo.extensions;
 
     d->errors = std::make_shared<VornAppErrorsHandler>();
     if (options.onError) {
@@ -65,22 +65,7 @@ VornAppWindow::VornAppWindow(const VornAppOptions &options) : d(std::make_unique
         d->errorsListener = d->errors->addListener([callback, errors] { callback(errors->error().value_or(QString())); });
     }
 
-    VornBackendOptions bo;
-    bo.pageUrl = options.pageUrl;
-    bo.assetsDir = options.assetsDir;
-    bo.showAppStartupScreen = options.showAppStartupScreen;
-    bo.appStartupScreenMessage = options.appStartupScreenMessage;
-    bo.appErrorMessage = options.appErrorMessage;
-    bo.reconnectIntervalMs = options.reconnectIntervalMs;
-    bo.reconnectTimeoutMs = options.reconnectTimeoutMs;
-    bo.extensions = extensions;
     bo.errorsHandler = d->errors;
-    if (options.args) {
-        ValueMap args;
-        for (auto it = options.args->begin(); it != options.args->end(); ++it)
-            args.insert(Value(it.key()), Value(it.value().toString()));
-        bo.args = args;
-    }
     bo.windowManager = std::make_shared<QuickWindowManager>(d->window.get());
     d->backend = std::make_unique<VornBackend>(std::move(bo));
     d->context->backend = d->backend.get();

@@ -12,7 +12,8 @@
 #include <QQuickItem>
 #include <QSize>
 #include <QString>
-#include <QVariantMap>
+
+#include "vorn_backend.h"
 
 #include <functional>
 #include <memory>
@@ -23,27 +24,12 @@ class QQmlEngine;
 class ControlWidget;
 class LayoutRoot;
 class RenderContext;
-class VornBackend;
-class VornExtension;
 
 struct VornAppOptions {
-    // Address of the Python side's UI server: "tcp://host:port", a local socket path, or a
-    // web socket address.
-    QString pageUrl;
-    // Folder of the app's assets (images, fonts) given to the session.
-    QString assetsDir;
-    // Show the loading page while connecting (false in a plain desktop build).
-    std::optional<bool> showAppStartupScreen;
-    // Text under the loading spinner ("Getting things ready…" for packaged apps).
-    std::optional<QString> appStartupScreenMessage;
-    // Replaces the session's error text on the loading page when set.
-    std::optional<QString> appErrorMessage;
-    std::optional<int> reconnectIntervalMs;
-    std::optional<int> reconnectTimeoutMs;
-    // Extra arguments forwarded to the session's registration.
-    std::optional<QVariantMap> args;
-    // App extensions, asked before the built-in one (empty in this build).
-    QList<std::shared_ptr<VornExtension>> extensions;
+    // The session's settings: page address, assets folder, start-up screen, error template,
+    // reconnect interval and timeout, app extensions (asked before the built-in one). The window
+    // fills in the errors handler, the window manager and the built-in extension itself.
+    VornBackendOptions session;
     // Initial window size in logical pixels; the window service may change it later.
     QSize initialSize = QSize(1280, 720);
     QString title = QStringLiteral("Vorn");

@@ -122,15 +122,15 @@ void AppHost::showRootView()
     m_root = std::make_unique<RootView>();
 #ifdef VORN_HAVE_UI
     VornAppOptions options;
-    options.pageUrl = m_state.pageUrl;
-    options.assetsDir = m_state.assetsDir;
-    options.showAppStartupScreen = m_options.settings.showAppStartupScreen;
-    options.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
+    options.session.pageUrl = m_state.pageUrl;
+    options.session.assetsDir = m_state.assetsDir;
+    options.session.showAppStartupScreen = m_options.settings.showAppStartupScreen;
+    options.session.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
     options.hideWindowOnStart = !m_showWindow;
     // The packaged program's server starts in this process a moment after the page does: retry
     // soon rather than after the default half second of a remote backend.
     if (!m_state.developerMode)
-        options.reconnectIntervalMs = 50;
+        options.session.reconnectIntervalMs = 50;
     options.title = QGuiApplication::applicationDisplayName();
     m_root->app = std::make_unique<VornAppWindow>(options);
     m_root->window = m_root->app->window();

@@ -33,11 +33,11 @@ private slots:
     void rootWindowShowsTheLoadingPage()
     {
         VornAppOptions options;
-        options.pageUrl = QStringLiteral("tcp://127.0.0.1:1");
-        options.showAppStartupScreen = true;
-        options.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
+        options.session.pageUrl = QStringLiteral("tcp://127.0.0.1:1");
+        options.session.showAppStartupScreen = true;
+        options.session.appStartupScreenMessage = QStringLiteral("Getting things ready\u2026");
         options.initialSize = QSize(320, 240);
-        options.reconnectIntervalMs = 100000; // one attempt is enough here
+        options.session.reconnectIntervalMs = 100000; // one attempt is enough here
         VornAppWindow app(options);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
