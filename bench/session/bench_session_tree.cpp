@@ -5,7 +5,7 @@
 //   BENCH patch_replace_with_decode_ops_per_s   the same, each patch decoded from its bytes first
 //   BENCH bytes_per_control         heap growth of the 10,000-control page per control (mallinfo2)
 
-#include "vorn_backend.h"
+#include "session/vorn_backend.h"
 
 #include "models/weak_value_map.h"
 #include "transport/msgpack_codec.h"

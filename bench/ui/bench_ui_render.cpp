@@ -1,7 +1,7 @@
 // First frame, patch-to-frame and memory of pages of mixed controls, against a hand-written QML
 // page with the same items measured in the same run. Run under an X server (xvfb-run).
 
-#include "controls/control_widget.h"
+#include "framework/control_widget.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
 #include "models/weak_value_map.h"

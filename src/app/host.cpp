@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #ifdef VORN_HAVE_UI
-#include "vorn_app.h"
-#include "vorn_backend.h"
+#include "root/vorn_app.h"
+#include "session/vorn_backend.h"
 #endif
 
 #ifndef VORN_SHOW_APP_BOOT_SCREEN

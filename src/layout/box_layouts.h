@@ -3,7 +3,7 @@
 // Single-child and stacking layouts: the padded, aligned box of Container and the stack.
 
 #include "layout/layout_item.h"
-#include "utils/enums.h" // StackFit
+#include "props/enums.h" // StackFit
 
 #include <QMarginsF>
 

@@ -4,7 +4,7 @@
 // every container that lines children up.
 
 #include "layout/layout_item.h"
-#include "utils/enums.h" // Axis, MainAxisAlignment, CrossAxisAlignment
+#include "props/enums.h" // Axis, MainAxisAlignment, CrossAxisAlignment
 
 class FlexLayout : public LayoutItem {
     Q_OBJECT

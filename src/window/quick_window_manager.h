@@ -2,7 +2,7 @@
 
 // The session's view of the real desktop window: state read from the QQuickWindow.
 
-#include "models/window_manager.h"
+#include "session/window_manager.h"
 
 #include <QPointer>
 

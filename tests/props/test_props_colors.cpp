@@ -1,8 +1,8 @@
 // Color texts: hex forms, opacity suffix, theme roles and the palettes.
 
 #include "models/errors.h"
-#include "utils/color_scheme.h"
-#include "utils/colors.h"
+#include "props/color_scheme.h"
+#include "props/colors.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -2,11 +2,11 @@
 
 #include "models/control.h"
 #include "models/errors.h"
-#include "utils/enums.h"
-#include "utils/numbers.h"
-#include "utils/strings.h"
-#include "utils/time.h"
-#include "utils/widget_state.h"
+#include "props/enums.h"
+#include "props/numbers.h"
+#include "props/strings.h"
+#include "props/time.h"
+#include "props/widget_state.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // patch, bad messages that are dropped while the connection stays open, method calls, and the
 // dropped connection. Also the channel factory, the mock scenario and the address functions.
 
-#include "vorn_backend.h"
+#include "session/vorn_backend.h"
 
 #include "models/diagnostics.h"
 #include "models/weak_value_map.h"

@@ -2,7 +2,7 @@
 // registration and the send queue, dispatch, events and updates, page reports, reconnecting,
 // asset sources and error texts.
 
-#include "vorn_backend.h"
+#include "session/vorn_backend.h"
 
 #include "models/diagnostics.h"
 #include "models/weak_value_map.h"

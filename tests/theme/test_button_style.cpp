@@ -1,9 +1,9 @@
-#include "utils/button_style.h"
-#include "utils/menu_style.h"
+#include "props/button_style.h"
+#include "props/menu_style.h"
 
 #include "models/control.h"
 #include "models/errors.h"
-#include "utils/colors.h"
+#include "props/colors.h"
 
 #include <QTest>
 

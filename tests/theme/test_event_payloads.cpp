@@ -1,4 +1,4 @@
-#include "utils/event_payloads.h"
+#include "props/event_payloads.h"
 
 #include <QMimeData>
 #include <QMouseEvent>

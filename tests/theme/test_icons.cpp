@@ -1,4 +1,4 @@
-#include "utils/icons.h"
+#include "props/icons.h"
 
 #include "models/errors.h"
 

@@ -1,4 +1,4 @@
-#include "utils/material_color.h"
+#include "props/material_color.h"
 
 #include <QTest>
 

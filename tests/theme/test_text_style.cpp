@@ -1,4 +1,4 @@
-#include "utils/text_style.h"
+#include "props/text_style.h"
 
 #include "models/control.h"
 #include "models/errors.h"

@@ -1,8 +1,8 @@
-#include "utils/theme.h"
+#include "props/theme.h"
 
 #include "models/control.h"
 #include "models/errors.h"
-#include "utils/material_color.h"
+#include "props/material_color.h"
 
 #include <QTest>
 

@@ -3,14 +3,14 @@
 
 #include "ui_harness.h"
 
-#include "controls/control_widget.h"
+#include "framework/control_widget.h"
 #include "layout/flex_layout.h"
-#include "utils/icons.h"
-#include "utils/launch_url.h"
-#include "vorn_app.h"
-#include "vorn_core_extension.h"
-#include "widgets/debouncer.h"
-#include "widgets/error_control.h"
+#include "props/icons.h"
+#include "props/launch_url.h"
+#include "root/vorn_app.h"
+#include "extensions/vorn_core_extension.h"
+#include "root/debouncer.h"
+#include "framework/error_control.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -82,6 +82,18 @@ private slots:
         QCOMPARE(implOf("VornApp"_L1), QStringLiteral("VornAppControl"));
         QCOMPARE(implOf("Slider"_L1), QStringLiteral("AdaptiveSliderControl"));
         QCOMPARE(VornCoreExtension::serviceTypes().size(), 21);
+
+        // The families' registration units fill in the catalogue's factories and name nothing
+        // outside it.
+        QVERIFY2(VornCoreExtension::strayRegistrations().isEmpty(),
+                 qPrintable(VornCoreExtension::strayRegistrations().join(u", ")));
+        for (QLatin1StringView drawn : {"Page"_L1, "View"_L1, "VornApp"_L1, "Column"_L1, "Row"_L1, "Stack"_L1,
+                                        "Container"_L1, "Text"_L1, "Button"_L1, "TextButton"_L1}) {
+            bool found = false;
+            for (const auto &t : types)
+                found = found || (t.name == drawn && t.factory);
+            QVERIFY2(found, drawn.data());
+        }
     }
 
     void unknownTypes_data()
@@ -89,7 +101,13 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::newRow("not in the table") << "Foo";
         QTest::newRow("case matters") << "text";
-        QTest::newRow("listed, not built yet") << "Slider";
+        // A catalogued name whose family has not registered a view yet, while there is one.
+        for (const auto &t : VornCoreExtension::controlTypes()) {
+            if (!t.factory) {
+                QTest::newRow("listed, not built yet") << QString(t.name);
+                break;
+            }
+        }
     }
     void unknownTypes()
     {

@@ -3,10 +3,10 @@
 
 #include "ui_harness.h"
 
-#include "controls/vorn_store_mixin.h"
-#include "vorn_app.h"
-#include "vorn_backend.h"
-#include "widgets/page_media.h"
+#include "framework/vorn_store_mixin.h"
+#include "root/vorn_app.h"
+#include "session/vorn_backend.h"
+#include "root/page_media.h"
 
 class TestUiSession : public QObject {
     Q_OBJECT

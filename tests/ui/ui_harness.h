@@ -3,11 +3,11 @@
 // Renders a control tree built from maps into an offscreen window, without a session. Events
 // that the views send are recorded (only those whose "on_<name>" is true, as a session would).
 
-#include "controls/control_widget.h"
+#include "framework/control_widget.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
 #include "models/weak_value_map.h"
-#include "vorn_service.h"
+#include "extensions/vorn_service.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>

@@ -1,0 +1,340 @@
+// Page: the root of a session's tree. Shows its visible views as navigator pages (the last on
+// top), resolves the light and dark themes, keeps the page's services alive, reports the page's
+// size and media, and answers the page methods.
+
+#include "framework/control_widget.h"
+#include "controls/page/page_controls.h"
+#include "framework/ui_props.h"
+#include "layout/box_layouts.h"
+#include "models/diagnostics.h"
+#include "models/errors.h"
+#include "extensions/service_registry.h"
+#include "session/vorn_backend.h"
+#include "root/page_media.h"
+
+#include <QBuffer>
+#include <QHostInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The label of a logical key as the backend expects it: upper-case letters, the printed
+// character of other character keys, names for the rest.
+QString keyLabel(const QKeyEvent &e)
+{
+    static const QHash<int, QString> names = {
+        {Qt::Key_Return, "Enter"},         {Qt::Key_Enter, "Numpad Enter"},  {Qt::Key_Escape, "Escape"},
+        {Qt::Key_Space, "Space"},          {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Tab, "Tab"},
+        {Qt::Key_Backtab, "Tab"},          {Qt::Key_Delete, "Delete"},       {Qt::Key_Insert, "Insert"},
+        {Qt::Key_Home, "Home"},            {Qt::Key_End, "End"},             {Qt::Key_PageUp, "Page Up"},
+        {Qt::Key_PageDown, "Page Down"},   {Qt::Key_Left, "Arrow Left"},     {Qt::Key_Right, "Arrow Right"},
+        {Qt::Key_Up, "Arrow Up"},          {Qt::Key_Down, "Arrow Down"},     {Qt::Key_CapsLock, "Caps Lock"},
+        {Qt::Key_NumLock, "Num Lock"},     {Qt::Key_ScrollLock, "Scroll Lock"}, {Qt::Key_Print, "Print Screen"},
+        {Qt::Key_Pause, "Pause"},          {Qt::Key_Menu, "Context Menu"},
+    };
+    const int key = e.key();
+    if (e.modifiers().testFlag(Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QStringLiteral("Numpad ") + QChar('0' + (key - Qt::Key_0));
+    if (auto it = names.constFind(key); it != names.cend())
+        return *it;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar('A' + (key - Qt::Key_A));
+    if (key < 0x01000000 && key > 0)
+        return QString(QChar(key)).toUpper();
+    return e.text();
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// Reports key-downs of the window to the page while "on_keyboard_event" is true; never
+// consumes a key.
+class KeyboardReporter : public QObject {
+public:
+    explicit KeyboardReporter(ControlPtr page) : m_page(std::move(page)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *e = static_cast<QKeyEvent *>(event);
+        if (e->isAutoRepeat() || isModifierKey(e->key()))
+            return false;
+        const Qt::KeyboardModifiers m = e->modifiers();
+        m_page->triggerEvent(QStringLiteral("keyboard_event"),
+                             ValueMap{{"key", keyLabel(*e)},
+                                      {"shift", m.testFlag(Qt::ShiftModifier)},
+                                      {"ctrl", m.testFlag(Qt::ControlModifier)},
+                                      {"alt", m.testFlag(Qt::AltModifier)},
+                                      {"meta", m.testFlag(Qt::MetaModifier)}});
+        return false;
+    }
+
+private:
+    ControlPtr m_page;
+};
+
+std::shared_ptr<const UiTheme> resolveTheme(const Value &source, Brightness brightness)
+{
+    return UiTheme::from(parseTheme(source, brightness));
+}
+
+class PageControl : public ItemControlView<StackLayout> {
+public:
+    explicit PageControl(ControlWidget *widget) : ItemControlView(widget)
+    {
+        m_item->setFit(StackFit::Expand);
+        m_media = new PageMedia(context()->backend);
+        m_media->setParent(m_item);
+        m_methods = control()->addInvokeMethodListener(
+            [this](const QString &name, const Value &args, MethodReply reply) {
+                try {
+                    onMethod(name, args, reply);
+                } catch (const std::exception &e) {
+                    reply({}, QString::fromUtf8(e.what()));
+                }
+            });
+        m_methodsOwner = control();
+    }
+    ~PageControl() override
+    {
+        if (m_methodsOwner)
+            m_methodsOwner->removeInvokeMethodListener(m_methods);
+        unbindKeyboard();
+        m_registry.reset();
+        m_window.reset();
+        m_item->setLayoutChildren({});
+        delete m_loading;
+        delete m_media;
+    }
+
+    Decorations decorations() const override { return Decorations::None; }
+
+    void build() override
+    {
+        const Control &c = *control();
+        VORN_DEBUG(QStringLiteral("Page build: %1").arg(c.id()));
+        RenderContext *ctx = context();
+        VornBackend *backend = ctx->backend;
+        ctx->globalKeys.clear();
+        if (backend)
+            backend->globalKeys().clear();
+
+        // Themes: light from "theme", dark from "dark_theme" (else "theme").
+        const Value themeValue = c.get("theme");
+        const Value darkValue = c.get("dark_theme");
+        const QString mode = c.getString("theme_mode").toLower();
+        const Brightness platform = backend ? (backend->platformBrightness() == PlatformBrightness::dark ? Brightness::Dark
+                                                                                                        : Brightness::Light)
+                                            : ctx->platformBrightness;
+        const bool dark = mode == QLatin1String("dark") || (mode != QLatin1String("light") && platform == Brightness::Dark);
+        auto light = resolveTheme(themeValue, Brightness::Light);
+        auto darkTheme = resolveTheme(darkValue.isNil() ? themeValue : darkValue, Brightness::Dark);
+        auto effective = dark ? darkTheme : light;
+        if (!ctx->theme || *ctx->theme != *effective) {
+            ctx->theme = effective;
+            const auto kids = widget()->findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
+            for (ControlWidget *kid : kids)
+                kid->rebuild();
+        }
+
+        bindServices(c);
+        bindKeyboard(c);
+
+        // Views: every visible one is a page of the navigator; only the top one is drawn.
+        const QList<ControlWidget *> views = buildWidgets("views");
+        QList<LayoutItem *> layers;
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            views[i]->setVisible(i == views.size() - 1);
+            layers.append(views[i]);
+        }
+        if (views.isEmpty()) {
+            const bool loadingScreen = backend && backend->showAppStartupScreen();
+            QString text;
+            if (backend) {
+                text = backend->isLoading() ? backend->appStartupScreenMessage().value_or(QString())
+                                            : backend->formatAppErrorMessage(backend->error());
+            }
+            const ColorScheme &s = ctx->theme->scheme;
+            const QVariantMap props{{"loading", !backend || backend->isLoading()},
+                                    {"message", loadingScreen ? text : QString()},
+                                    {"surfaceColor", s.surface},
+                                    {"indicatorColor", s.primary},
+                                    {"textColor", s.onSurface},
+                                    {"errorContainerColor", s.errorContainer},
+                                    {"errorContentColor", s.onErrorContainer}};
+            if (!m_loading) {
+                m_loading = new VisualLeaf;
+                m_loading->setParent(m_item);
+                m_loading->setExpands(true);
+                m_loading->setVisual(ctx->createVisual(QStringLiteral("LoadingPage"), m_loading, props));
+            } else {
+                for (auto it = props.begin(); it != props.end(); ++it)
+                    m_loading->visual()->setProperty(it.key().toUtf8().constData(), it.value());
+            }
+            // Without the start-up screen it is a blank page frame: no spinner, no text.
+            m_loading->visual()->setProperty("loading", loadingScreen && props["loading"].toBool());
+            layers.append(m_loading);
+            watchBackend(backend);
+        }
+        layers.append(m_media);
+        m_item->setLayoutChildren(layers);
+    }
+
+private:
+    void bindKeyboard(const Control &c)
+    {
+        const bool wanted = c.get("on_keyboard_event") == Value(true);
+        QQuickWindow *window = m_item->window();
+        if (wanted && window && (!m_keyboard || m_keyboardWindow != window)) {
+            unbindKeyboard();
+            m_keyboard = new KeyboardReporter(control());
+            m_keyboardWindow = window;
+            window->installEventFilter(m_keyboard);
+        } else if (!wanted) {
+            unbindKeyboard();
+        } else if (wanted && !window && !m_keyboardPending) {
+            // Not in a window yet: try again once the page is shown.
+            m_keyboardPending = true;
+            QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this] {
+                m_keyboardPending = false;
+                bindKeyboard(*control());
+            }, Qt::SingleShotConnection);
+        }
+    }
+
+    void unbindKeyboard()
+    {
+        if (m_keyboardWindow && m_keyboard)
+            m_keyboardWindow->removeEventFilter(m_keyboard);
+        delete m_keyboard;
+        m_keyboard = nullptr;
+        m_keyboardWindow = nullptr;
+    }
+
+    void watchBackend(VornBackend *backend)
+    {
+        if (!backend || m_backendWatched)
+            return;
+        m_backendWatched = true;
+        ControlWidget *w = widget();
+        QObject::connect(backend, &VornBackend::loadingStateChanged, w, [w] { w->rebuild(); });
+    }
+
+    void bindServices(const Control &c)
+    {
+        RenderContext *ctx = context();
+        const ControlPtr services = c.child("_services", false);
+        const Value uid = services ? services->internals()["uid"] : Value();
+        if (!services) {
+            m_registry.reset();
+        } else if (!m_registry || m_registry->control() != services || m_servicesUid != uid) {
+            m_registry.reset();
+            m_registry = std::make_unique<ServiceRegistry>(ctx->extensions, services);
+            m_servicesUid = uid;
+        }
+        const ControlPtr window = c.child("window", false);
+        if (!window) {
+            m_window.reset();
+        } else if (!m_window || m_window->control() != window) {
+            m_window.reset();
+            try {
+                m_window = std::make_unique<ServiceBinding>(ctx->extensions, window);
+            } catch (const VornError &e) {
+                VORN_DEBUG(e.message());
+            }
+        }
+    }
+
+    void onMethod(const QString &name, const Value &args, MethodReply reply)
+    {
+        if (name == QLatin1String("take_screenshot")) {
+            takeScreenshot(args, std::move(reply));
+        } else if (name == QLatin1String("push_route")) {
+            if (VornBackend *backend = context()->backend)
+                backend->onRouteUpdated(args["route"].toString());
+            reply({}, std::nullopt);
+        } else if (name == QLatin1String("get_device_info")) {
+            reply(deviceInfo(), std::nullopt);
+        } else if (name == QLatin1String("set_allowed_device_orientations")) {
+            reply({}, std::nullopt);
+        } else {
+            reply({}, QStringLiteral("Unknown Page method: ") + name);
+        }
+    }
+
+    void takeScreenshot(const Value &args, MethodReply reply)
+    {
+        const int delay = ui::durationMs(args["delay"], 20);
+        const std::optional<qreal> ratio = ui::number(args["pixel_ratio"]);
+        QPointer<LayoutItem> item = m_item;
+        ControlPtr page = control();
+        QTimer::singleShot(std::max(0, delay), m_item, [item, page, ratio, reply] {
+            if (!item || !item->window() || !page->get("enable_screenshots").toBool()) {
+                reply({}, std::nullopt);
+                return;
+            }
+            QQuickWindow *window = item->window();
+            QImage image = window->grabWindow();
+            if (image.isNull()) {
+                reply({}, std::nullopt);
+                return;
+            }
+            const qreal target = ratio.value_or(window->effectiveDevicePixelRatio());
+            const QSize size(qRound(window->width() * target), qRound(window->height() * target));
+            if (image.size() != size && !size.isEmpty())
+                image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            reply(Value::fromBytes(png), std::nullopt);
+        });
+    }
+
+    static Value deviceInfo()
+    {
+        // The keys of the desktop device record, in order; what this platform cannot tell is nil.
+        ValueMap info;
+        info.append("computer_name", QHostInfo::localHostName());
+        info.append("number_of_cores", QThread::idealThreadCount());
+        info.append("system_memory", Value());
+        info.append("user_name", qEnvironmentVariable("USER"));
+        for (const char *key : {"major_version", "minor_version", "build_number", "platform_id", "csd_version",
+                                "service_pack_major", "service_pack_minor", "suit_mask", "product_type", "reserved",
+                                "build_lab", "build_lab_ex", "display_version", "edition_id", "install_date",
+                                "product_id", "product_name", "registered_owner", "release_id", "device_id"})
+            info.append(key, Value());
+        return info;
+    }
+
+    PageMedia *m_media = nullptr;
+    VisualLeaf *m_loading = nullptr;
+    std::unique_ptr<ServiceRegistry> m_registry;
+    Value m_servicesUid;
+    std::unique_ptr<ServiceBinding> m_window;
+    bool m_backendWatched = false;
+    KeyboardReporter *m_keyboard = nullptr;
+    QPointer<QQuickWindow> m_keyboardWindow;
+    bool m_keyboardPending = false;
+    int m_methods = -1;
+    ControlPtr m_methodsOwner;
+};
+
+} // namespace
+
+std::unique_ptr<ControlView> createPageControl(ControlWidget *widget)
+{
+    return std::make_unique<PageControl>(widget);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Factories of the page family: the page, its views and an embedded app.
+
+#include <memory>
+
+class ControlView;
+class ControlWidget;
+
+std::unique_ptr<ControlView> createPageControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createViewControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createVornAppControl(ControlWidget *widget);

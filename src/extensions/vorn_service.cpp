@@ -1,0 +1,1 @@
+#include "extensions/vorn_service.h"

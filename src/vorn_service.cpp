@@ -1,1 +1,0 @@
-#include "vorn_service.h"
