@@ -26,7 +26,9 @@ test: build
 bench: build
 	@bash scripts/run-bench.sh $(BUILD_DIR)
 
-run: build
+# Only the client (and what it links), not every test and benchmark.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vorn
 	@bash scripts/run-example.sh $(BUILD_DIR)
 
 # libFuzzer entry points, built with clang in their own folder.

@@ -12,6 +12,7 @@ PACKAGES=(
   libgl-dev libvulkan-dev libxkbcommon-dev
   libzip-dev libmd4c-dev libmd4c-html0-dev
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest
+  python3-venv python3-setuptools python3-wheel
   libmsgpack-cxx-dev
   xvfb xauth fonts-dejavu-core
   libgl1-mesa-dri libglx-mesa0 libxkbcommon-x11-0 libxcb-cursor0

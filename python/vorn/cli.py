@@ -1,4 +1,5 @@
-"""Command line: ``python3 -m vorn run APP.py`` and ``python3 -m vorn pack APP_DIR -o DIST``."""
+"""Command line: ``vorn run APP.py [--reload]``, ``vorn pack APP_DIR -o DIST`` and
+``vorn reference`` (also as ``python3 -m vorn ...``)."""
 
 from __future__ import annotations
 
@@ -8,6 +9,7 @@ import hashlib
 import io
 import os
 import py_compile
+import re
 import shutil
 import socket
 import subprocess
@@ -22,15 +24,28 @@ PACKAGE_DIR = Path(__file__).resolve().parent
 # Entries get a fixed time stamp so that the same files give the same archive and hash.
 _ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 _SKIP_DIRS = {"__pycache__", ".git", ".venv", "venv", "node_modules"}
+# The pure-Python packages the library needs at run time; a packaged app carries them.
+BUNDLED = ("msgpack",)
+
+
+def _is_script(path: Path) -> bool:
+    try:
+        with open(path, "rb") as f:
+            return f.read(2) == b"#!"
+    except OSError:
+        return True
 
 
 def find_client(explicit: Optional[str] = None) -> Path:
-    """The client executable: the option, else $VORN_CLIENT, else build/vorn of this checkout."""
-    candidates = [explicit, os.environ.get("VORN_CLIENT"), PACKAGE_DIR.parent.parent / "build" / "vorn",
-                  shutil.which("vorn")]
+    """The client executable: the option, else $VORN_CLIENT, else build/vorn of this checkout,
+    else a "vorn" on the PATH that is not this command line's own script."""
+    candidates = [explicit, os.environ.get("VORN_CLIENT"), PACKAGE_DIR.parent.parent / "build" / "vorn"]
     for candidate in candidates:
         if candidate and Path(candidate).is_file() and os.access(candidate, os.X_OK):
             return Path(candidate)
+    on_path = shutil.which("vorn")
+    if on_path and not _is_script(Path(on_path)):
+        return Path(on_path)
     raise SystemExit("vorn: cannot find the client; build it (make build) or set VORN_CLIENT")
 
 
@@ -63,10 +78,58 @@ def _stop(process: subprocess.Popen, grace: float = 3.0) -> None:
             process.wait()
 
 
+def _watched(folder: Path) -> dict:
+    """Modification times of the app's Python files."""
+    stamps = {}
+    for root, dirs, files in os.walk(folder):
+        dirs[:] = [d for d in dirs if d not in _SKIP_DIRS and not d.startswith(".")]
+        for name in files:
+            if name.endswith(".py"):
+                path = os.path.join(root, name)
+                try:
+                    stamps[path] = os.stat(path).st_mtime_ns
+                except OSError:
+                    pass
+    return stamps
+
+
+class _Reloader:
+    """Restarts the backend whenever a Python file of the app's folder changes. The listening
+    socket belongs to this process and is handed to each backend, so the client's reconnects
+    wait in its queue while the next backend starts instead of being refused."""
+
+    def __init__(self, command, cwd: Path, env: dict, port: int):
+        self.command, self.cwd, self.env = command, cwd, env
+        self.listener = socket.create_server(("127.0.0.1", port))
+        self.env["VORN_SERVER_FD"] = str(self.listener.fileno())
+        self.stamps = _watched(cwd)
+        self.backend = self._start()
+
+    def _start(self) -> subprocess.Popen:
+        return subprocess.Popen(self.command, cwd=self.cwd, env=self.env, pass_fds=(self.listener.fileno(),))
+
+    def poll(self) -> None:
+        stamps = _watched(self.cwd)
+        if stamps == self.stamps:
+            return
+        changed = sorted(set(stamps.items()) ^ set(self.stamps.items()))
+        self.stamps = stamps
+        print(f"vorn: {os.path.relpath(changed[0][0], self.cwd)} changed; restarting the app", file=sys.stderr,
+              flush=True)
+        _stop(self.backend)
+        self.backend = self._start()
+
+    def close(self) -> None:
+        _stop(self.backend)
+        self.listener.close()
+
+
 def run(args) -> int:
     app_file = Path(args.app).resolve()
     if not app_file.is_file():
         raise SystemExit(f"vorn: no such app file: {args.app}")
+    if args.reload and args.screenshot:
+        raise SystemExit("vorn: --reload and --screenshot do not go together")
     client = find_client(args.client)
     port = free_port()
     env = dict(os.environ)
@@ -76,19 +139,17 @@ def run(args) -> int:
         env["VORN_DEBUG"] = "1"
     if args.screenshot:
         env["VORN_SCREENSHOT"] = str(Path(args.screenshot).resolve())
-    backend = subprocess.Popen([sys.executable, str(app_file)], cwd=app_file.parent, env=env)
+    command = [sys.executable, str(app_file)]
+    if args.reload:
+        return _run_reloading(args, client, command, app_file, env, port)
+    backend = subprocess.Popen(command, cwd=app_file.parent, env=env)
     try:
         if not _wait_listening(port, backend, 30):
             print("vorn: the app did not start its backend", file=sys.stderr)
             _stop(backend)
             return backend.returncode or 1
         with tempfile.TemporaryDirectory(prefix="vorn-run-") as tmp:
-            command = [str(client), f"tcp://127.0.0.1:{port}", str(Path(tmp) / "client.pid"),
-                       str(app_file.parent / "assets")]
-            if args.debug:
-                command.append("--debug")
-            client_env = {k: v for k, v in os.environ.items() if k != "VORN_SERVER_PORT"}
-            front = subprocess.Popen(command, env=client_env)
+            front = _start_client(args, client, port, app_file, tmp)
             deadline = time.monotonic() + float(os.environ.get("VORN_SCREENSHOT_TIMEOUT", "60"))
             try:
                 while True:
@@ -108,6 +169,33 @@ def run(args) -> int:
         return 130
     finally:
         _stop(backend)
+
+
+def _start_client(args, client: Path, port: int, app_file: Path, tmp: str) -> subprocess.Popen:
+    command = [str(client), f"tcp://127.0.0.1:{port}", str(Path(tmp) / "client.pid"),
+               str(app_file.parent / "assets")]
+    if args.debug:
+        command.append("--debug")
+    client_env = {k: v for k, v in os.environ.items() if k not in ("VORN_SERVER_PORT", "VORN_SERVER_FD")}
+    return subprocess.Popen(command, env=client_env)
+
+
+def _run_reloading(args, client: Path, command, app_file: Path, env: dict, port: int) -> int:
+    reloader = _Reloader(command, app_file.parent, env, port)
+    try:
+        with tempfile.TemporaryDirectory(prefix="vorn-run-") as tmp:
+            front = _start_client(args, client, port, app_file, tmp)
+            try:
+                while front.poll() is None:
+                    time.sleep(0.2)
+                    reloader.poll()
+                return front.returncode
+            finally:
+                _stop(front)
+    except KeyboardInterrupt:
+        return 130
+    finally:
+        reloader.close()
 
 
 def _app_files(app_dir: Path, skip: Path):
@@ -141,8 +229,8 @@ def build_archive(app_dir: Path, skip: Optional[Path] = None) -> bytes:
         except py_compile.PyCompileError as error:
             raise SystemExit(f"vorn: main.py does not compile:\n{error.msg}")
         entries["main.pyc"] = pyc.read_bytes()
-    for path in sorted(PACKAGE_DIR.glob("*.py")):
-        entries.setdefault(f"vorn/{path.name}", path.read_bytes())
+    for arcname, path in bundled_files():
+        entries.setdefault(arcname, path.read_bytes())
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
         for name in sorted(entries):
@@ -153,18 +241,40 @@ def build_archive(app_dir: Path, skip: Optional[Path] = None) -> bytes:
     return out.getvalue()
 
 
+def bundled_files():
+    """(archive name, file) of this package and of its pure-Python dependencies. Compiled
+    extension modules are left out: msgpack then runs on its pure-Python implementation, which
+    works with whatever interpreter the client embeds."""
+    import importlib
+    packages = [PACKAGE_DIR] + [Path(importlib.import_module(name).__file__).parent for name in BUNDLED]
+    for folder in packages:
+        for path in sorted(folder.rglob("*.py")):
+            if "__pycache__" not in path.parts:
+                yield f"{folder.name}/{path.relative_to(folder).as_posix()}", path
+
+
+def app_name(text: str) -> str:
+    """The name a packaged app goes by (its executable, and its folder in the user's data
+    directory): letters, digits, ".", "_" and "-" only."""
+    name = re.sub(r"[^A-Za-z0-9._-]+", "_", text).strip("._-")
+    # "app" is the package's archive folder beside the executable.
+    return name if name and name != "app" else "vorn_app"
+
+
 def pack(args) -> int:
     app_dir = Path(args.app_dir).resolve()
     if not app_dir.is_dir():
         raise SystemExit(f"vorn: no such app folder: {args.app_dir}")
     dist = Path(args.output).resolve()
+    name = app_name(args.name or app_dir.name)
     client = find_client(args.client)
     data = build_archive(app_dir, skip=dist)
     (dist / "app").mkdir(parents=True, exist_ok=True)
-    shutil.copy2(client, dist / "vorn")
+    shutil.copy2(client, dist / name)
     (dist / "app" / "app.zip").write_bytes(data)
     (dist / "app" / "app.zip.hash").write_text(hashlib.sha256(data).hexdigest() + "\n")
-    print(f"Packed {app_dir.name} into {dist} (app.zip: {len(data)} bytes)")
+    (dist / "app" / "app.name").write_text(name + "\n")
+    print(f"Packed {app_dir.name} into {dist / name} (app.zip: {len(data)} bytes)")
     return 0
 
 
@@ -197,7 +307,7 @@ def screenshot_hook(path: str):
 
 
 def main(argv=None) -> int:
-    parser = argparse.ArgumentParser(prog="python3 -m vorn", description="Run or package a Vorn app.")
+    parser = argparse.ArgumentParser(prog="vorn", description="Run or package a Vorn app.")
     commands = parser.add_subparsers(dest="command", required=True)
     p_run = commands.add_parser("run", help="run an app in the client (developer mode)")
     p_run.add_argument("app", help="the app's Python file, e.g. main.py")
@@ -205,9 +315,17 @@ def main(argv=None) -> int:
     p_run.add_argument("--client", help="the client executable (default: $VORN_CLIENT or build/vorn)")
     p_run.add_argument("--screenshot", metavar="PNG",
                        help="save a screenshot of the first page to PNG and exit")
+    p_run.add_argument("--reload", action="store_true",
+                       help="restart the app whenever a Python file of its folder changes")
     p_pack = commands.add_parser("pack", help="make a packaged app")
     p_pack.add_argument("app_dir", help="the app's folder, holding main.py")
     p_pack.add_argument("-o", "--output", required=True, help="the folder to write the package to")
     p_pack.add_argument("--client", help="the client executable (default: $VORN_CLIENT or build/vorn)")
+    p_pack.add_argument("--name", help="the app's name (default: the folder's name); names the executable")
+    p_ref = commands.add_parser("reference", help="write the reference of the control classes")
+    p_ref.add_argument("-o", "--output", help="the Markdown file to write (default: standard output)")
     args = parser.parse_args(argv)
+    if args.command == "reference":
+        from .reference import write
+        return write(args.output)
     return run(args) if args.command == "run" else pack(args)

@@ -50,6 +50,13 @@ class Server:
     async def start(self, host: str = "127.0.0.1", port: Optional[int] = None,
                     uds_path: Optional[str] = None) -> "Server":
         self._stopped = asyncio.get_running_loop().create_future()
+        inherited = os.environ.pop("VORN_SERVER_FD", "") if port is None and uds_path is None else ""
+        if inherited.strip():
+            # `vorn run --reload` keeps the listening socket across restarts of the app.
+            server = await asyncio.start_server(self._connection, sock=socket.socket(fileno=int(inherited)))
+            self._servers.append(server)
+            self.port = server.sockets[0].getsockname()[1]
+            return self
         if port is None:
             env = os.environ.get("VORN_SERVER_PORT", "")
             port = int(env) if env.strip() else 0

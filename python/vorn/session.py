@@ -12,7 +12,9 @@ import uuid
 from typing import Any, Callable, Optional
 
 from . import codec
-from .controls import Control, Event, InvokeError, Page
+from .controls.base import Control, InvokeError
+from .controls.page import Page
+from .events import make_event
 from .protocol import Action
 from .tree import Tree
 
@@ -114,7 +116,7 @@ class Session:
         if handler is None:
             return
         try:
-            result = handler(Event(control, name, body.get("data"), self.page))
+            result = handler(make_event(control, name, body.get("data"), self.page))
             if inspect.isawaitable(result):
                 await result
             self.update()
@@ -141,16 +143,27 @@ class Session:
             self._send(codec.packb([int(action), body]))
 
     def update(self) -> None:
-        """Sends the page's changes; the first call answers the registration with the whole page."""
+        """Sends the page's changes; the first call answers the registration with the whole page.
+
+        A value that cannot be sent raises WireError, and nothing of this round is sent or
+        counted as sent: the next update() starts from what the client really has.
+        """
         if self.closed:
             return
-        if not self.registered:
-            patch = self.tree.initial()
-            self.registered = True
-            self._post(Action.REGISTER_CLIENT, {"session_id": self.id, "page_patch": patch, "error": None})
-            return
-        for cid, patch in self.tree.diff():
-            self._post(Action.PATCH_CONTROL, {"id": cid, "patch": patch})
+        before = (self.tree.seen, self.tree.controls)
+        try:
+            if not self.registered:
+                messages = [[Action.REGISTER_CLIENT,
+                             {"session_id": self.id, "page_patch": self.tree.initial(), "error": None}]]
+            else:
+                messages = [[Action.PATCH_CONTROL, {"id": cid, "patch": patch}] for cid, patch in self.tree.diff()]
+            encoded = [codec.packb([int(action), body]) for action, body in messages]
+        except BaseException:
+            self.tree.seen, self.tree.controls = before
+            raise
+        self.registered = True
+        for data in encoded:
+            self._send(data)
 
     async def invoke(self, control: Control, name: str, args: Any = None, timeout: Optional[float] = 10):
         if self.closed:

@@ -16,8 +16,9 @@ import math
 import weakref
 from typing import Optional
 
-from .controls import Control
+from .controls.base import Control, WireError, wire_problem
 from .protocol import Op
+from .values import WireValue
 
 PAGE_ID = 1
 WINDOW_ID = 2
@@ -93,6 +94,8 @@ class Tree:
         snaps: dict[int, tuple[str, dict]] = {}
         live: dict[int, Control] = {}
 
+        bad: list = []  # (control, property, what cannot travel)
+
         def visit(control: Control) -> Ref:
             cid = self.id_of(control)
             if cid in live:
@@ -104,13 +107,18 @@ class Tree:
             props = {}
             for key, value in control.props.items():
                 if value is not None:
-                    props[key] = snap(value)
+                    try:
+                        props[key] = snap(value)
+                    except _Unsendable:
+                        bad.append((control, key, wire_problem(value)))
             snaps[cid] = (control.type_name, props)
             return Ref(cid)
 
         def snap(value):
             if isinstance(value, Control):
                 return visit(value)
+            if isinstance(value, WireValue):
+                return snap(value.to_wire())
             if isinstance(value, enum.Enum):
                 return snap(value.value)
             if value is None or isinstance(value, _SCALARS):
@@ -118,13 +126,39 @@ class Tree:
             if isinstance(value, (list, tuple)):
                 return [snap(v) for v in value]
             if isinstance(value, dict):
-                return {k: snap(v) for k, v in value.items()}
+                return {_key(k): snap(v) for k, v in value.items()}
             if isinstance(value, (bytearray, memoryview)):
                 return bytes(value)
-            raise TypeError(f"cannot send a value of type {type(value).__name__} to the client: {value!r}")
+            raise _Unsendable()
 
         visit(self.root)
+        if bad:
+            self._restore(bad)
         return order, snaps, live
+
+    def _restore(self, bad: list) -> None:
+        """Puts back what the client has for each property holding a value the wire cannot carry
+        (put there by changing a list or map in place), and reports them."""
+        names = []
+        for control, key, problem in bad:
+            cid = self._ids.get(control)
+            seen = self.seen.get(cid) if cid is not None else None
+            if seen is not None and key in seen[1]:
+                control.props[key] = self._unsnap(seen[1][key])
+            else:
+                control.props.pop(key, None)
+            names.append(f"{control._label()}.{key}: {problem}")
+        raise WireError("cannot send to the client (the properties are back to what the client has): "
+                        + "; ".join(names))
+
+    def _unsnap(self, value):
+        if isinstance(value, Ref):
+            return self.controls[value.id]
+        if isinstance(value, list):
+            return [self._unsnap(v) for v in value]
+        if isinstance(value, dict):
+            return {k: self._unsnap(v) for k, v in value.items()}
+        return value
 
     def wire(self, value, sent: Optional[set] = None):
         """The wire form of a value; controls become whole maps with "_c" and "_i"."""
@@ -137,12 +171,14 @@ class Tree:
                 if item is not None:
                     out[key] = self.wire(item, sent)
             return out
+        if isinstance(value, WireValue):
+            return self.wire(value.to_wire(), sent)
         if isinstance(value, enum.Enum):
             return self.wire(value.value, sent)
         if isinstance(value, (list, tuple)):
             return [self.wire(v, sent) for v in value]
         if isinstance(value, dict):
-            return {k: self.wire(v, sent) for k, v in value.items()}
+            return {_key(k): self.wire(v, sent) for k, v in value.items()}
         if isinstance(value, (bytearray, memoryview)):
             return bytes(value)
         return value
@@ -193,6 +229,8 @@ class Tree:
             if before is not _MISSING and same(before, value):
                 continue
             current = values[key]
+            if isinstance(current, WireValue):
+                current = current.to_wire()
             if before is not _MISSING and _all_refs(before) and _all_refs(value):
                 last_node[0] += 1
                 child = last_node[0]
@@ -273,6 +311,14 @@ class Tree:
 
 
 _MISSING = object()
+
+
+class _Unsendable(Exception):
+    pass
+
+
+def _key(key):
+    return key.value if isinstance(key, enum.Enum) else key
 
 
 def _all_refs(value) -> bool:

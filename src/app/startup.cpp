@@ -84,10 +84,24 @@ QString defaultAssetsRoot()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));
 }
 
-QString defaultExtractDirectory()
+QString packagedAppName(const QString &assetsRoot)
+{
+    QString name = readTrimmed(QDir(assetsRoot).filePath(QStringLiteral("app.name")));
+    if (name.isEmpty())
+        name = QCoreApplication::applicationName();
+    // The name becomes a folder name: nothing in it may lead elsewhere.
+    QString safe;
+    for (const QChar c : std::as_const(name))
+        safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'.' || c == u'_' || c == u'-' ? c : u'_';
+    while (safe.startsWith(u'.'))
+        safe.remove(0, 1);
+    return safe.isEmpty() ? QStringLiteral("app") : safe;
+}
+
+QString defaultExtractDirectory(const QString &appName)
 {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(support).filePath(QStringLiteral("vorn/app"));
+    return QDir(support).filePath(QStringLiteral("apps/") + appName);
 }
 
 void unzipArchive(const QString &zipPath, const QString &targetDir)
@@ -228,7 +242,8 @@ StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &op
     }
 
     const QString assetsRoot = options.assetsRoot.isEmpty() ? defaultAssetsRoot() : options.assetsRoot;
-    const QString extractDir = options.extractDir.isEmpty() ? defaultExtractDirectory() : options.extractDir;
+    const QString extractDir = options.extractDir.isEmpty() ? defaultExtractDirectory(packagedAppName(assetsRoot))
+                                                           : options.extractDir;
     const ExtractResult extracted = extractAssetZip(assetsRoot, extractDir);
     state.appDir = extracted.directory;
     state.unpacked = !extracted.reused;

@@ -27,8 +27,14 @@ bool takeDebugFlag(QStringList &arguments);
 // Where the packaged archive and its hash live: the "app" folder beside the executable.
 QString defaultAssetsRoot();
 
-// The folder the archive is unpacked into: the application support directory, then "vorn/app".
-QString defaultExtractDirectory();
+// The name a packaged app goes by: the first line of <assetsRoot>/app.name (written when the app
+// is packed), else the executable's name; characters other than ASCII letters, digits, ".", "_"
+// and "-" become "_", leading dots are dropped, and an empty result is "app".
+QString packagedAppName(const QString &assetsRoot);
+
+// The folder the archive of the app named appName is unpacked into: "apps/<appName>" below the
+// application support directory, so that two packaged apps never share one.
+QString defaultExtractDirectory(const QString &appName);
 
 struct ExtractResult {
     QString directory;
@@ -68,7 +74,7 @@ struct StartupState {
 struct PrepareOptions {
     BuildSettings settings;
     QString assetsRoot;          // defaults to defaultAssetsRoot()
-    QString extractDir;          // defaults to defaultExtractDirectory()
+    QString extractDir;          // defaults to defaultExtractDirectory(packagedAppName(assetsRoot))
 };
 
 // Developer mode when arguments are left after "--debug": page address, PID file, assets

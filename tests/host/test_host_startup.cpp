@@ -165,6 +165,60 @@ private slots:
         QVERIFY(!QFile::exists(target + "/left-by-the-app"));
     }
 
+    void appNameComesFromThePackage_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // content of app.name, or null for no file
+        QTest::addColumn<QString>("name");
+        QTest::newRow("named") << QByteArray("counter\n") << "counter";
+        QTest::newRow("path parts") << QByteArray("../../Tally Counter") << "_.._Tally_Counter";
+        QTest::newRow("only dots") << QByteArray("..") << "app";
+        QTest::newRow("no file") << QByteArray() << QCoreApplication::applicationName();
+    }
+
+    void appNameComesFromThePackage()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        if (!file.isNull())
+            writeFile(m_dir->filePath("app.name"), file);
+        QCOMPARE(packagedAppName(m_dir->path()), name);
+    }
+
+    // Two packaged apps keep their own unpacked folders (and hash rule) side by side.
+    void twoPackagedAppsUnpackIntoTheirOwnFolders()
+    {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_dir->filePath("data").toUtf8());
+        const QString cwd = QDir::currentPath();
+        QStringList dirs;
+        for (const char *app : {"alpha", "beta"}) {
+            const QString assets = m_dir->filePath(QString("%1-dist/app").arg(app));
+            QDir().mkpath(assets);
+            QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", app}}));
+            writeFile(assets + "/app.zip.hash", "same-hash");
+            writeFile(assets + "/app.name", app);
+            PrepareOptions options;
+            options.assetsRoot = assets;
+            const StartupState state = prepareApp({}, options);
+            QVERIFY(state.unpacked);
+            QVERIFY(state.appDir.startsWith(m_dir->filePath("data/")));
+            QVERIFY(state.appDir.endsWith(QString("/apps/") + app));
+            dirs << state.appDir;
+        }
+        // Starting alpha again reuses its folder; beta's files are untouched by either start.
+        PrepareOptions again;
+        again.assetsRoot = m_dir->filePath("alpha-dist/app");
+        QVERIFY(!prepareApp({}, again).unpacked);
+        QDir::setCurrent(cwd);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(dirs[0] != dirs[1]);
+        QCOMPARE(readFile(dirs[0] + "/main.pyc"), QStringLiteral("alpha"));
+        QCOMPARE(readFile(dirs[1] + "/main.pyc"), QStringLiteral("beta"));
+    }
+
     void hostileEntriesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("name");

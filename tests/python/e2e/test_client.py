@@ -128,7 +128,7 @@ vorn.app(main)
 @async_test
 async def test_packaged_app_runs_inside_the_client(tmp_path):
     client = client_path()
-    app = tmp_path / "app"
+    app = tmp_path / "hello"
     app.mkdir()
     (app / "main.py").write_text(PACKAGED_APP)
     dist = tmp_path / "dist"
@@ -143,7 +143,7 @@ async def test_packaged_app_runs_inside_the_client(tmp_path):
     run_env.pop("PYTHONPATH", None)  # the library must come from the archive
     log_path = tmp_path / "packaged.log"
     with open(log_path, "wb") as log:
-        process = subprocess.Popen([str(dist / "vorn"), "--debug"], env=run_env, stdout=log, stderr=subprocess.STDOUT)
+        process = subprocess.Popen([str(dist / "hello"), "--debug"], env=run_env, stdout=log, stderr=subprocess.STDOUT)
     try:
         # The program says where it listens; register there too, in case the client's own page
         # session is slower (the first registration runs main, which ends the program).
@@ -164,6 +164,8 @@ async def test_packaged_app_runs_inside_the_client(tmp_path):
             process.kill()
     assert code == 3, log_path.read_text(errors="replace")[-3000:]
     assert "main /" in out.read_text()
+    # unpacked below the user's data folder, in a folder of this app's own
+    assert (home / "data" / "hello" / "apps" / "hello" / ".hash").is_file()
 
 
 @async_test

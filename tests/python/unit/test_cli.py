@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import time
 import zipfile
 from pathlib import Path
 
@@ -111,7 +112,7 @@ def test_run_reports_a_backend_that_does_not_start(fake_client, tmp_path):
 
 
 def test_pack_makes_an_archive_the_embedded_program_can_run(fake_client, tmp_path):
-    app = tmp_path / "app"
+    app = tmp_path / "my app"
     (app / "assets").mkdir(parents=True)
     (app / "main.py").write_text((COUNTER / "main.py").read_text())
     (app / "helper.py").write_text("X = 1\n")
@@ -121,27 +122,36 @@ def test_pack_makes_an_archive_the_embedded_program_can_run(fake_client, tmp_pat
     dist = app / "dist"  # inside the app folder: must not pack itself
     result = run_cli("pack", str(app), "-o", str(dist), "--client", str(fake_client))
     assert result.returncode == 0, result.stderr
-    assert os.access(dist / "vorn", os.X_OK)
+    # the executable and the unpack folder go by the app's name
+    assert os.access(dist / "my_app", os.X_OK) and not (dist / "vorn").exists()
+    assert (dist / "app" / "app.name").read_text() == "my_app\n"
     data = (dist / "app" / "app.zip").read_bytes()
     assert (dist / "app" / "app.zip.hash").read_text().strip() == hashlib.sha256(data).hexdigest()
     with zipfile.ZipFile(dist / "app" / "app.zip") as archive:
         names = set(archive.namelist())
-        assert {"main.pyc", "helper.py", "assets/logo.txt", "vorn/__init__.py", "vorn/session.py"} <= names
+        assert {"main.pyc", "helper.py", "assets/logo.txt", "vorn/__init__.py", "vorn/session.py",
+                "vorn/controls/base.py", "vorn/icons.py", "msgpack/__init__.py", "msgpack/fallback.py"} <= names
         assert "main.py" not in names and not any(n.startswith(("dist/", "__pycache__")) for n in names)
+        assert not any(n.endswith(".so") or "__pycache__" in n for n in names)
         # the compiled entry is a code object of this interpreter holding the app's main()
         pyc = archive.read("main.pyc")
         assert pyc[:4] == importlib.util.MAGIC_NUMBER
         assert "main" in marshal.loads(pyc[16:]).co_names
-        # the unpacked folder on sys.path lets the program import the library
         archive.extractall(tmp_path / "unpacked")
-    check = subprocess.run([sys.executable, "-c", "import vorn, main; print(main.main.__name__)"],
+    # the unpacked folder alone (no site packages: -S) gives the library and its msgpack
+    check = subprocess.run([sys.executable, "-S", "-c",
+                            "import os, sys; sys.path.insert(0, '.'); import vorn, main, msgpack, vorn.codec as c; "
+                            "print(main.main.__name__, msgpack.__file__.startswith(os.getcwd()), c.unpackb(c.packb([1])))"],
                            cwd=tmp_path / "unpacked", capture_output=True, text=True,
-                           env=dict(os.environ, PYTHONPATH=str(tmp_path / "unpacked")))
-    assert check.stdout.strip() == "main", check.stderr
+                           env={k: v for k, v in os.environ.items() if k != "PYTHONPATH"})
+    assert check.stdout.split() == ["main", "True", "[1]"], check.stderr
     for out in (dist, app / "dist2"):  # again, and beside the first package: neither packs a package
         again = run_cli("pack", str(app), "-o", str(out), "--client", str(fake_client))
         assert again.returncode == 0
         assert (out / "app" / "app.zip").read_bytes() == data
+    named = run_cli("pack", str(app), "-o", str(tmp_path / "named"), "--name", "../Tally Counter",
+                    "--client", str(fake_client))
+    assert named.returncode == 0 and os.access(tmp_path / "named" / "Tally_Counter", os.X_OK)
 
 
 @pytest.mark.parametrize("files, message", [({}, "has no main.py"), ({"main.py": "def (:\n"}, "does not compile")])
@@ -152,3 +162,65 @@ def test_pack_refuses_a_bad_app(fake_client, tmp_path, files, message):
         (app / name).write_text(text)
     result = run_cli("pack", str(app), "-o", str(tmp_path / "dist"), "--client", str(fake_client))
     assert result.returncode != 0 and message in result.stderr
+
+
+# Stands in for a client that reconnects: registers, writes the first Text's value to
+# $FAKE_CLIENT_LOG, waits for the connection to end, reconnects; ends after two pages.
+RECONNECTING_CLIENT = textwrap.dedent("""\
+    import os, socket, sys, time
+    sys.path.insert(0, {python_dir!r})
+    from vorn import codec
+    host, port = sys.argv[1][len("tcp://"):].rsplit(":", 1)
+    for page in range(2):
+        while True:
+            try:
+                sock = socket.create_connection((host, int(port)))
+                break
+            except OSError:
+                time.sleep(0.05)
+        sock.sendall(codec.packb([1, {{"session_id": None, "page_name": "", "page": {{"route": "/"}}}}]))
+        decoder, messages = codec.StreamDecoder(), []
+        while True:
+            data = sock.recv(65536)
+            if not data:
+                break
+            for message in decoder.feed(data):
+                if message[0] == 1:
+                    text = message[1]["page_patch"]["views"][0]["controls"][0]["value"]
+                    with open(os.environ["FAKE_CLIENT_LOG"], "a") as log:
+                        log.write(text + "\\n")
+                    if page == 1:
+                        sys.exit(0)
+""")
+
+APP = """import vorn
+vorn.app(lambda page: page.add(vorn.Text({text!r})))
+"""
+
+
+def test_reload_restarts_the_app_when_a_file_changes(tmp_path):
+    client = tmp_path / "reconnecting-client"
+    client.write_text(f"#!{sys.executable}\n" + RECONNECTING_CLIENT.format(python_dir=str(PYTHON_DIR)))
+    client.chmod(0o755)
+    app = tmp_path / "app"
+    app.mkdir()
+    main = app / "main.py"
+    main.write_text(APP.format(text="one"))
+    log = tmp_path / "log.txt"
+    process = subprocess.Popen([sys.executable, "-m", "vorn", "run", "--reload", str(main), "--client", str(client)],
+                               env=dict(os.environ, PYTHONPATH=str(PYTHON_DIR), FAKE_CLIENT_LOG=str(log)),
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        for _ in range(600):
+            if log.exists() and log.read_text() == "one\n":
+                break
+            assert process.poll() is None, process.stderr.read()
+            time.sleep(0.05)
+        (app / "helper.py").write_text("X = 1\n")  # any Python file of the folder counts
+        main.write_text(APP.format(text="two"))
+        assert process.wait(60) == 0
+    finally:
+        if process.poll() is None:
+            process.kill()
+    assert log.read_text() == "one\ntwo\n"
+    assert "changed; restarting the app" in process.stderr.read()

@@ -15,7 +15,7 @@ def counter_app(page):
 
     def clicked(e):
         count.value = str(int(count.value) + 1)
-        count.data = e.data
+        count.payload = e.data
 
     page.add(count, vorn.Button("Add", key="add", on_click=clicked))
 
@@ -52,7 +52,7 @@ async def test_event_runs_the_handler_and_sends_a_patch(transport, tmp_path):
     count, button = find(patch, key="count"), find(patch, key="add")
     client.send(3, {"target": button["_i"], "name": "click", "data": {"x": 1}})
     assert await client.recv() == [2, {"id": count["_i"], "patch": [[0], [0, 0, "value", "1"],
-                                                                       [0, 0, "data", {"x": 1}]]}]
+                                                                       [0, 0, "payload", {"x": 1}]]}]
     client.close()
     await server.close()
 

@@ -1,0 +1,385 @@
+"""Typed classes of the common controls: layout, display and input basics.
+
+Any other type the client knows works through ``Control("TypeName", ...)``; families of controls
+add their classes in modules of their own beside this one (see controls/__init__.py).
+"""
+
+from __future__ import annotations
+
+from .base import Control
+
+__all__ = [
+    "Column", "Row", "Stack", "ListView", "GridView", "ResponsiveRow", "Container", "Card", "SafeArea",
+    "GestureDetector", "Text", "Markdown", "Icon", "Image", "Button", "FilledButton", "FilledTonalButton",
+    "OutlinedButton", "TextButton", "IconButton", "FloatingActionButton", "TextField", "Checkbox", "Switch",
+    "Radio", "Slider", "ProgressBar", "ProgressRing", "Divider", "VerticalDivider", "AppBar", "ListTile",
+    "Dropdown",
+]
+
+_SCROLL = {
+    "scroll": '"none", "auto", "adaptive", "always" or "hidden": scrolling and its scroll bar',
+    "auto_scroll": "bool: scroll to the end after every change",
+}
+_SCROLL_EVENTS = {"scroll": "ScrollEvent: the content scrolled (set on_scroll)"}
+
+
+class _Scrollable(Control):
+    async def scroll_to(self, offset: float = None, delta: float = None, key=None, duration: int = 0,
+                        curve: str = None) -> None:
+        """Scrolls to an ``offset`` (negative counts from the end), by a ``delta``, or to the
+        control whose ``key`` is given; animated over ``duration`` milliseconds."""
+        args = {"offset": offset, "delta": delta, "scroll_key": key, "duration": duration, "curve": curve}
+        await self.invoke("scroll_to", {k: v for k, v in args.items() if v is not None})
+
+
+class _Flex(_Scrollable):
+    positional = "controls"
+    lists = ("controls",)
+    properties = {
+        "controls": "list of controls: the children",
+        "spacing": "number: gap between children (default 10)",
+        "alignment": "MainAxisAlignment: distribution along the main axis",
+        "horizontal_alignment": "CrossAxisAlignment (Column)",
+        "vertical_alignment": "CrossAxisAlignment (Row)",
+        "tight": "bool: take only the room the children need",
+        "wrap": "bool: wrap the children into runs",
+        "run_spacing": "number: gap between runs",
+        **_SCROLL,
+    }
+    events = _SCROLL_EVENTS
+
+
+class Column(_Flex):
+    """Children one below the other."""
+
+    type_name = "Column"
+
+
+class Row(_Flex):
+    """Children side by side."""
+
+    type_name = "Row"
+
+
+class ResponsiveRow(Control):
+    """Children in a grid of columns that adapts to the width."""
+
+    type_name = "ResponsiveRow"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of controls", "columns": "int: columns of the grid (default 12)",
+                  "spacing": "number", "run_spacing": "number"}
+
+
+class Stack(Control):
+    """Children painted over each other, the first at the bottom; place them with left, top,
+    right, bottom."""
+
+    type_name = "Stack"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of controls", "alignment": "Alignment of children that are not positioned",
+                  "fit": '"loose", "expand" or "passthrough"', "clip_behavior": "ClipBehavior"}
+
+
+class ListView(_Scrollable):
+    """A scrolling list that creates only the items in view."""
+
+    type_name = "ListView"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of controls", "horizontal": "bool: scroll sideways",
+                  "spacing": "number: gap between items", "item_extent": "number: fixed item size",
+                  "padding": "Padding or number", "divider_thickness": "number: draw dividers", **_SCROLL}
+    events = _SCROLL_EVENTS
+
+
+class GridView(_Scrollable):
+    """A scrolling grid of tiles."""
+
+    type_name = "GridView"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of controls", "horizontal": "bool", "runs_count": "int: tiles across",
+                  "max_extent": "number: largest tile size across", "spacing": "number", "run_spacing": "number",
+                  "child_aspect_ratio": "number", "padding": "Padding or number", **_SCROLL}
+    events = _SCROLL_EVENTS
+
+
+class Container(Control):
+    """A box around one control: padding, alignment, background, border, shadow, gradient."""
+
+    type_name = "Container"
+    positional = "content"
+    properties = {
+        "content": "control", "padding": "Padding or number", "alignment": "Alignment",
+        "bgcolor": "color", "gradient": "LinearGradient, RadialGradient or SweepGradient",
+        "border": "Border", "border_radius": "BorderRadius or number", "shadow": "BoxShadow or a list of them",
+        "shape": '"rectangle" or "circle"', "image": "decoration image map", "blend_mode": "blend mode",
+        "clip_behavior": "ClipBehavior", "ink": "bool: ripple on click",
+        "animate": "Animation: animate changes of size, color and decoration",
+    }
+    events = {"click": "Event", "hover": "Event: data is true when the pointer enters", "long_press": "Event"}
+
+
+class Card(Control):
+    """A Material card around one control."""
+
+    type_name = "Card"
+    positional = "content"
+    properties = {"content": "control", "variant": '"elevated", "filled" or "outlined"', "color": "color",
+                  "elevation": "number", "shape": "OutlinedBorder", "margin": "Padding or number"}
+
+
+class SafeArea(Control):
+    """Keeps its content clear of system intrusions."""
+
+    type_name = "SafeArea"
+    positional = "content"
+    properties = {"content": "control", "minimum_padding": "Padding or number"}
+
+
+class GestureDetector(Control):
+    """Reports pointer gestures over its content."""
+
+    type_name = "GestureDetector"
+    positional = "content"
+    properties = {"content": "control", "mouse_cursor": "MouseCursor",
+                  "drag_interval": "int ms between drag updates", "hover_interval": "int ms between hovers"}
+    events = {
+        "tap": "TapEvent", "tap_down": "TapEvent", "tap_up": "TapEvent", "secondary_tap": "Event",
+        "double_tap": "Event", "long_press_start": "LongPressEvent", "long_press_end": "LongPressEvent",
+        "pan_start": "DragStartEvent", "pan_update": "DragUpdateEvent", "pan_end": "DragEndEvent",
+        "horizontal_drag_update": "DragUpdateEvent", "vertical_drag_update": "DragUpdateEvent",
+        "scale_start": "ScaleStartEvent", "scale_update": "ScaleUpdateEvent", "scale_end": "ScaleEndEvent",
+        "hover": "PointerEvent", "enter": "PointerEvent", "exit": "PointerEvent",
+        "scroll": "PointerScrollEvent",
+    }
+
+
+class Text(Control):
+    """A run of text."""
+
+    type_name = "Text"
+    positional = "value"
+    properties = {
+        "value": "text", "size": "number: font size", "weight": "FontWeight", "italic": "bool",
+        "color": "color", "bgcolor": "color", "font_family": "text", "style": "TextStyle",
+        "theme_style": 'name of a theme text style ("titleLarge", "bodySmall"...)',
+        "text_align": "TextAlign", "max_lines": "int", "overflow": "TextOverflow", "selectable": "bool",
+        "spans": "list of TextSpan controls", "no_wrap": "bool",
+    }
+
+
+class Markdown(Control):
+    """Formatted text written in Markdown."""
+
+    type_name = "Markdown"
+    positional = "value"
+    properties = {"value": "Markdown text", "selectable": "bool", "extension_set": "text",
+                  "code_theme": "text: highlight style of code blocks"}
+    events = {"tap_link": "Event: data is the address"}
+
+
+class Icon(Control):
+    """An icon: ``Icon(vorn.Icons.ADD)`` or ``Icon("add")``."""
+
+    type_name = "Icon"
+    positional = "icon"
+    properties = {"icon": "icon: Icons.X, CupertinoIcons.X or a name", "color": "color", "size": "number",
+                  "semantics_label": "text"}
+
+
+class Image(Control):
+    """An image from a file of the assets folder, an address or bytes."""
+
+    type_name = "Image"
+    positional = "src"
+    properties = {"src": "text (path or address) or bytes", "fit": "ImageFit", "width": "number",
+                  "height": "number", "border_radius": "BorderRadius or number", "color": "color",
+                  "error_content": "control shown when the image cannot be loaded"}
+
+
+class _Button(Control):
+    positional = "content"
+    properties = {
+        "content": "text or control: the label", "icon": "icon before the label", "icon_color": "color",
+        "style": "ButtonStyle", "autofocus": "bool", "url": "address opened on click",
+    }
+    events = {"click": "Event", "long_press": "Event", "hover": "Event: data is true on enter",
+              "focus": "Event", "blur": "Event"}
+
+    async def focus(self) -> None:
+        """Moves the keyboard focus to the button."""
+        await self.invoke("focus")
+
+
+class Button(_Button):
+    """The standard (elevated) Material button."""
+
+    type_name = "Button"
+
+
+class FilledButton(_Button):
+    """A button filled with the primary color."""
+
+    type_name = "FilledButton"
+
+
+class FilledTonalButton(_Button):
+    """A button filled with the secondary container color."""
+
+    type_name = "FilledTonalButton"
+
+
+class OutlinedButton(_Button):
+    """A button with an outline."""
+
+    type_name = "OutlinedButton"
+
+
+class TextButton(_Button):
+    """A button that is only its label."""
+
+    type_name = "TextButton"
+
+
+class IconButton(_Button):
+    """A button showing an icon."""
+
+    type_name = "IconButton"
+    positional = "icon"
+    properties = {"icon": "icon", "selected_icon": "icon shown while selected", "selected": "bool",
+                  "icon_size": "number", "icon_color": "color", "bgcolor": "color", "style": "ButtonStyle",
+                  "url": "address opened on click"}
+
+
+class FloatingActionButton(_Button):
+    """The round action button of a view."""
+
+    type_name = "FloatingActionButton"
+    properties = {"content": "text or control", "icon": "icon", "bgcolor": "color", "mini": "bool",
+                  "shape": "OutlinedBorder", "url": "address"}
+
+
+class TextField(Control):
+    """A text entry. The text the user types is written into ``value`` before "change" arrives."""
+
+    type_name = "TextField"
+    positional = "value"
+    properties = {
+        "value": "text", "label": "text or control", "hint_text": "text", "helper_text": "text",
+        "error_text": "text", "icon": "icon before the field", "password": "bool",
+        "can_reveal_password": "bool", "multiline": "bool", "min_lines": "int", "max_lines": "int",
+        "max_length": "int", "read_only": "bool", "keyboard_type": 'text ("number", "email", ...)',
+        "text_style": "TextStyle", "border": '"outline", "underline" or "none"', "autofocus": "bool",
+    }
+    events = {"change": "Event: data is the text", "submit": "Event: Enter was pressed",
+              "focus": "Event", "blur": "Event"}
+
+    async def focus(self) -> None:
+        """Moves the keyboard focus into the field."""
+        await self.invoke("focus")
+
+
+class _Toggle(Control):
+    positional = "label"
+    properties = {"label": "text", "value": "bool", "label_position": '"right" or "left"',
+                  "active_color": "color", "autofocus": "bool"}
+    events = {"change": "Event: the value was written into value", "focus": "Event", "blur": "Event"}
+
+
+class Checkbox(_Toggle):
+    """A check box; ``tristate`` allows None as a third value."""
+
+    type_name = "Checkbox"
+    properties = {**_Toggle.properties, "tristate": "bool"}
+
+
+class Switch(_Toggle):
+    """An on/off switch."""
+
+    type_name = "Switch"
+    properties = {**_Toggle.properties, "thumb_icon": "icon, or a dict from ControlState to icons"}
+
+
+class Radio(_Toggle):
+    """One choice of a radio group; ``value`` names it."""
+
+    type_name = "Radio"
+    properties = {"label": "text", "value": "text: the value the group takes when this is chosen",
+                  "label_position": '"right" or "left"'}
+
+
+class Slider(Control):
+    """Picks a number by dragging."""
+
+    type_name = "Slider"
+    positional = "value"
+    properties = {"value": "number", "min": "number (default 0)", "max": "number (default 1)",
+                  "divisions": "int: discrete steps", "label": 'text; "{value}" is replaced',
+                  "active_color": "color"}
+    events = {"change": "Event: the value was written into value", "change_start": "Event",
+              "change_end": "Event"}
+
+
+class ProgressBar(Control):
+    """A horizontal progress indicator; without ``value`` it runs indeterminately."""
+
+    type_name = "ProgressBar"
+    positional = "value"
+    properties = {"value": "number from 0.0 to 1.0", "color": "color", "bgcolor": "color",
+                  "bar_height": "number"}
+
+
+class ProgressRing(Control):
+    """A circular progress indicator; without ``value`` it spins."""
+
+    type_name = "ProgressRing"
+    positional = "value"
+    properties = {"value": "number from 0.0 to 1.0", "color": "color", "stroke_width": "number"}
+
+
+class Divider(Control):
+    """A horizontal line."""
+
+    type_name = "Divider"
+    properties = {"height": "number", "thickness": "number", "color": "color"}
+
+
+class VerticalDivider(Control):
+    """A vertical line."""
+
+    type_name = "VerticalDivider"
+    properties = {"width": "number", "thickness": "number", "color": "color"}
+
+
+class AppBar(Control):
+    """The bar at the top of a view."""
+
+    type_name = "AppBar"
+    positional = "title"
+    lists = ("actions",)
+    properties = {"title": "text or control", "leading": "control", "actions": "list of controls",
+                  "bgcolor": "color", "center_title": "bool", "automatically_imply_leading": "bool"}
+
+
+class ListTile(Control):
+    """A row of a list: leading element, title, subtitle, trailing element."""
+
+    type_name = "ListTile"
+    positional = "title"
+    properties = {"title": "text or control", "subtitle": "text or control", "leading": "control",
+                  "trailing": "control", "selected": "bool", "dense": "bool", "url": "address"}
+    events = {"click": "Event", "long_press": "Event"}
+
+
+class Dropdown(Control):
+    """Picks one of ``options`` from a menu."""
+
+    type_name = "Dropdown"
+    positional = "value"
+    lists = ("options",)
+    properties = {"value": "text: the key of the chosen option", "options": "list of DropdownOption controls",
+                  "label": "text", "hint_text": "text"}
+    events = {"change": "Event: data is the chosen key", "focus": "Event", "blur": "Event"}

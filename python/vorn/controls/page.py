@@ -1,0 +1,235 @@
+"""The page, its views, its window and its dialog and overlay layers."""
+
+from __future__ import annotations
+
+import inspect
+import logging
+from typing import Callable, Optional
+
+from .base import Control
+
+__all__ = ["Page", "View", "Window"]
+
+log = logging.getLogger("vorn")
+
+
+class View(Control):
+    """One screen of the page, shown for its ``route``; the last view of ``page.views`` is on top
+    and hosts the dialogs and the overlay."""
+
+    type_name = "View"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {
+        "route": "text: the route this view stands for",
+        "controls": "list of controls",
+        "appbar": "AppBar control",
+        "floating_action_button": "control",
+        "floating_action_button_location": 'text ("endFloat", "centerDocked"...) or Offset',
+        "bgcolor": "color", "padding": "Padding or number (default 10)",
+        "vertical_alignment": "MainAxisAlignment", "horizontal_alignment": "CrossAxisAlignment",
+        "spacing": "number", "fullscreen_dialog": "bool",
+        "scroll": '"none", "auto", "adaptive", "always" or "hidden"',
+    }
+    events = {"scroll": "ScrollEvent", "resize": "ResizeEvent"}
+
+
+class Window(Control):
+    """The desktop window (``page.window``, id 2): size, position, state; its values are kept
+    current by the client."""
+
+    type_name = "Window"
+    icon_properties = frozenset()  # "icon" is the path of the window's icon file
+    properties = {
+        "width": "number", "height": "number", "left": "number", "top": "number",
+        "min_width": "number", "min_height": "number", "max_width": "number", "max_height": "number",
+        "maximized": "bool", "minimized": "bool", "full_screen": "bool", "always_on_top": "bool",
+        "resizable": "bool", "title_bar_hidden": "bool", "prevent_close": "bool: report close instead of closing",
+        "bgcolor": "color", "opacity": "number", "focused": "bool", "icon": "text: path of the icon file",
+    }
+    events = {"event": 'WindowEvent: "resized", "moved", "focus", "blur", "close"...'}
+
+    async def destroy(self) -> None:
+        """Closes the window for good (after "close" was reported with prevent_close)."""
+        await self.invoke("destroy")
+
+    async def center(self) -> None:
+        """Moves the window to the centre of its screen."""
+        await self.invoke("center")
+
+    async def to_front(self) -> None:
+        """Brings the window in front of the others."""
+        await self.invoke("to_front")
+
+
+class _Layer(Control):
+    """The page's overlay or dialogs holder (internal)."""
+
+    lists = ("controls",)
+
+
+class _Overlay(_Layer):
+    type_name = "Overlay"
+
+
+class _Dialogs(_Layer):
+    type_name = "Dialogs"
+
+
+class Page(Control):
+    """The root of a session's tree (id 1); its "window" child is id 2.
+
+    A page starts with one view at route "/"; ``page.controls`` are that view's controls. The
+    client keeps ``route``, ``width``, ``height``, ``platform``, ``platform_brightness``,
+    ``media`` and ``window``'s values current.
+    """
+
+    type_name = "Page"
+    properties = {
+        "title": "text: the application's title",
+        "theme": "theme map", "dark_theme": "theme map", "theme_mode": '"system", "light" or "dark"',
+        "fonts": "dict from family name to a font file or address",
+        "locale_configuration": "map: supported_locales, current_locale",
+        "rtl": "bool: right-to-left reading direction",
+        "enable_screenshots": "bool: lets take_screenshot() work",
+        "adaptive": "bool: iOS-style looks on iOS and macOS platforms",
+        "show_semantics_debugger": "bool",
+        "route": "text (kept by the client): the current route",
+        "platform": "text (kept by the client)", "platform_brightness": '"light" or "dark" (kept by the client)',
+        "width": "number (kept by the client)", "height": "number (kept by the client)",
+        "media": "map (kept by the client): paddings, insets, device pixel ratio",
+    }
+    events = {
+        "route_change": "RouteChangeEvent: the route changed (also after go())",
+        "view_pop": "ViewPopEvent: the user popped the top view; remove it from page.views",
+        "keyboard_event": "KeyboardEvent: a key was pressed (set on_keyboard_event)",
+        "resize": "ResizeEvent: the page's size changed",
+        "media_change": "MediaChangeEvent", "platform_brightness_change": "PlatformBrightnessEvent",
+        "app_lifecycle_state_change": "LifecycleEvent",
+    }
+
+    def __init__(self, **props):
+        window = props.pop("window", None) or Window()
+        views = props.pop("views", None) or [View(route="/")]
+        super().__init__(**props)
+        self._props["window"] = window
+        self._props["views"] = list(views)
+
+    @property
+    def window(self) -> Control:
+        """The desktop window control."""
+        return self._props["window"]
+
+    @property
+    def views(self) -> list:
+        """The views, bottom to top."""
+        return self._props["views"]
+
+    @views.setter
+    def views(self, value) -> None:
+        self["views"] = list(value)
+
+    @property
+    def controls(self) -> list:
+        """The first view's controls."""
+        return self.views[0].controls
+
+    @controls.setter
+    def controls(self, value) -> None:
+        self.views[0].controls = list(value)
+
+    @property
+    def services(self) -> list:
+        """The page's non-visual service controls (clipboard, preferences, sensors...)."""
+        registry = self._props.get("_services")
+        if registry is None:
+            registry = Control("ServiceRegistry")
+            registry["_services"] = []
+            self._props["_services"] = registry
+        return registry["_services"]
+
+    def _layer(self, name: str, cls) -> list:
+        # The views show overlay and dialogs only when the page has both holders.
+        for key, kind in (("_overlay", _Overlay), ("_dialogs", _Dialogs)):
+            if self._props.get(key) is None:
+                self._props[key] = kind()
+        return self._props[name].controls
+
+    @property
+    def overlay(self) -> list:
+        """Controls shown above every view (place them with left, top, right, bottom)."""
+        return self._layer("_overlay", _Overlay)
+
+    @property
+    def dialogs(self) -> list:
+        """The dialog-like controls the page holds (see open() and close())."""
+        return self._layer("_dialogs", _Dialogs)
+
+    def _send(self) -> None:
+        if self.session is not None:
+            self.update()
+
+    def add(self, *controls: Control) -> None:
+        """Appends controls to the first view and sends the change."""
+        self.controls.extend(controls)
+        self._send()
+
+    def remove(self, *controls: Control) -> None:
+        """Takes controls out of the first view and sends the change."""
+        for control in controls:
+            self.controls.remove(control)
+        self._send()
+
+    def clean(self) -> None:
+        """Empties the first view and sends the change."""
+        self.controls.clear()
+        self._send()
+
+    def open(self, dialog: Control) -> None:
+        """Shows a dialog-like control (AlertDialog, BottomSheet, SnackBar, Banner, DatePicker...):
+        puts it into the page's dialogs, sets its "open" and sends the change."""
+        if dialog not in self.dialogs:
+            self.dialogs.append(dialog)
+        dialog.open = True
+        self._send()
+
+    def close(self, dialog: Control) -> None:
+        """Closes a dialog opened with open(); it stays in ``dialogs`` to be opened again."""
+        dialog.open = False
+        self._send()
+
+    def go(self, route: str) -> None:
+        """Changes the route. The client's router takes it and reports it back as
+        "route_change" (``on_route_change``), where the app builds the views for it."""
+        session = self.session
+        if session is None:
+            raise RuntimeError("the page is not connected to a client")
+        self.run_task(self.invoke, "push_route", {"route": route})
+
+    def run_task(self, function: Callable, *args):
+        """Runs ``function(*args)`` (a coroutine function or a plain one) as a task of this page's
+        session: it ends with the session, an exception is logged, and the page is updated after it
+        returns. Gives the asyncio task."""
+        session = self.session
+        if session is None:
+            raise RuntimeError("the page is not connected to a client")
+
+        async def run():
+            try:
+                result = function(*args)
+                if inspect.isawaitable(result):
+                    await result
+                session.update()
+            except Exception:
+                log.exception("Task %s of the page failed", getattr(function, "__name__", function))
+
+        return session._start(run())
+
+    async def take_screenshot(self, pixel_ratio: Optional[float] = None, timeout: float = 30) -> Optional[bytes]:
+        """A PNG of the whole window, or None when "enable_screenshots" is not set."""
+        args = {} if pixel_ratio is None else {"pixel_ratio": float(pixel_ratio)}
+        return await self.invoke("take_screenshot", args, timeout=timeout)
+
+    async def get_device_info(self) -> Optional[dict]:
+        """The machine's details (computer name, cores, memory, user name...)."""
+        return await self.invoke("get_device_info")
