@@ -141,7 +141,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QString client = tmp.filePath("dist/vorn");
+    const QString client = tmp.filePath("dist/hello"); // named after the app's folder
     const QProcessEnvironment env = privateHome(tmp.path());
     const QByteArray clientMark = VORN_PAGE_MARK;
     const double firstLaunch = timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);

@@ -98,7 +98,8 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     qint64 pid() const { return m_process.processId(); }
     const QByteArray &stderrText() const { return m_stderr; }
-    QString unpackedDir() const { return m_root + "/home/data/vorn/vorn/app"; }
+    // Without app/app.name the app goes by the executable's name.
+    QString unpackedDir() const { return m_root + "/home/data/vorn/apps/vorn"; }
 
     void kill()
     {
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(client.running());
         QVERIFY(!QFile::exists(client.unpackedDir()));
         QVERIFY(!QFile::exists(tmp.path() + "/home/data/vorn/evil.txt"));
-        QVERIFY(!QFile::exists(tmp.path() + "/home/data/evil.txt"));
+        QVERIFY(!QFile::exists(tmp.path() + "/home/data/vorn/apps/evil.txt"));
     }
 
     void developerModePidFile()
