@@ -150,17 +150,14 @@ class Session:
         """
         if self.closed:
             return
-        before = (self.tree.seen, self.tree.controls)
-        try:
-            if not self.registered:
-                messages = [[Action.REGISTER_CLIENT,
-                             {"session_id": self.id, "page_patch": self.tree.initial(), "error": None}]]
-            else:
-                messages = [[Action.PATCH_CONTROL, {"id": cid, "patch": patch}] for cid, patch in self.tree.diff()]
-            encoded = [codec.packb([int(action), body]) for action, body in messages]
-        except BaseException:
-            self.tree.seen, self.tree.controls = before
-            raise
+        if not self.registered:
+            patch, commit = self.tree.prepare(first=True)
+            encoded = [codec.packb([int(Action.REGISTER_CLIENT),
+                                    {"session_id": self.id, "page_patch": patch, "error": None}])]
+        else:
+            patches, commit = self.tree.prepare()
+            encoded = [codec.packb([int(Action.PATCH_CONTROL), {"id": cid, "patch": patch}]) for cid, patch in patches]
+        commit()
         self.registered = True
         for data in encoded:
             self._send(data)

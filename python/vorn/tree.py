@@ -1,11 +1,13 @@
 """What the client has, and the patches that bring it up to date.
 
 The tree keeps a snapshot of every control as the client last saw it: its type and its properties,
-with child controls replaced by their ids. ``diff()`` walks the page, compares each control that
-the client already has with its snapshot, and produces one patch per changed control in the
-client's patch format: a tree index (node 0 is the control itself, further nodes name its list
-properties) followed by replace/add/remove/move operations. New controls travel whole, inside the
-operation that places them.
+with child controls replaced by their ids. Assigning a property or changing a list property marks
+the control (``dirty``); controls holding maps, which may change in place, are ``watched``.
+``diff()`` compares only those with their snapshots and produces one patch per changed control in
+the client's patch format: a tree index (node 0 is the control itself, further nodes name its list
+properties) followed by replace/add/remove/move operations. Controls placed where they were not
+before travel whole, inside the operation that places them; controls taken off the page leave the
+snapshot with everything inside them.
 """
 
 from __future__ import annotations
@@ -16,7 +18,7 @@ import math
 import weakref
 from typing import Optional
 
-from .controls.base import Control, WireError, wire_problem
+from .controls.base import Control, ControlList, WireError, wire_problem
 from .protocol import Op
 from .values import WireValue
 
@@ -25,6 +27,7 @@ WINDOW_ID = 2
 FIRST_FREE_ID = 3
 
 _SCALARS = (bool, int, float, str, bytes, _dt.datetime, _dt.time, _dt.timedelta)
+_PLAIN = frozenset({bool, int, float, str})
 
 
 class Ref:
@@ -66,8 +69,14 @@ class Tree:
         self._ids: "weakref.WeakKeyDictionary[Control, int]" = weakref.WeakKeyDictionary()
         self._next_id = FIRST_FREE_ID
         self._on_attach = on_attach
+        self._ref = weakref.ref(self)
         self.seen: dict[int, tuple[str, dict]] = {}  # the client's copy
-        self.controls: dict[int, Control] = {}  # live controls of the last walk, by id
+        self.controls: dict[int, Control] = {}  # the controls the client has, by id
+        self.parent: dict[int, int] = {}  # where each of them is, by id
+        # Controls changed by assignment or list mutation since the last diff, and the ids of
+        # controls holding maps (which may change in place): all update() has to look at.
+        self.dirty: set = set()
+        self.watched: set[int] = set()
         self._ids[root] = PAGE_ID
         window = root["window"]
         if isinstance(window, Control):
@@ -88,57 +97,44 @@ class Tree:
 
     # --- snapshots ------------------------------------------------------------------------
 
-    def _snapshot(self):
-        """Walks the page; gives (controls in pre-order, snapshot by id, live controls by id)."""
-        order: list[int] = []
-        snaps: dict[int, tuple[str, dict]] = {}
-        live: dict[int, Control] = {}
+    def _snap_control(self, control: Control, children: dict, bad: list) -> dict:
+        """One control's properties as the client will have them; child controls become Refs
+        and are noted in ``children`` (id -> control)."""
+        props = {}
+        for key, value in control.props.items():
+            if type(value) in _PLAIN:
+                props[key] = value
+            elif value is not None:
+                try:
+                    props[key] = self._snap(value, children)
+                except _Unsendable:
+                    bad.append((control, key, wire_problem(value)))
+        return props
 
-        bad: list = []  # (control, property, what cannot travel)
-
-        def visit(control: Control) -> Ref:
-            cid = self.id_of(control)
-            if cid in live:
-                raise ValueError(f"{control!r} is on the page twice; a control can have only one place")
-            live[cid] = control
-            order.append(cid)
-            if self._on_attach is not None:
-                self._on_attach(control)
-            props = {}
-            for key, value in control.props.items():
-                if value is not None:
-                    try:
-                        props[key] = snap(value)
-                    except _Unsendable:
-                        bad.append((control, key, wire_problem(value)))
-            snaps[cid] = (control.type_name, props)
+    def _snap(self, value, children: dict):
+        if isinstance(value, Control):
+            cid = self.id_of(value)
+            if cid in children:
+                raise ValueError(_twice(value))
+            children[cid] = value
             return Ref(cid)
-
-        def snap(value):
-            if isinstance(value, Control):
-                return visit(value)
-            if isinstance(value, WireValue):
-                return snap(value.to_wire())
-            if isinstance(value, enum.Enum):
-                return snap(value.value)
-            if value is None or isinstance(value, _SCALARS):
-                return value
-            if isinstance(value, (list, tuple)):
-                return [snap(v) for v in value]
-            if isinstance(value, dict):
-                return {_key(k): snap(v) for k, v in value.items()}
-            if isinstance(value, (bytearray, memoryview)):
-                return bytes(value)
-            raise _Unsendable()
-
-        visit(self.root)
-        if bad:
-            self._restore(bad)
-        return order, snaps, live
+        if isinstance(value, WireValue):
+            return self._snap(value.to_wire(), children)
+        if isinstance(value, enum.Enum):
+            return self._snap(value.value, children)
+        if value is None or isinstance(value, _SCALARS):
+            return value
+        if isinstance(value, (list, tuple)):
+            return [self._snap(v, children) for v in value]
+        if isinstance(value, dict):
+            return {_key(k): self._snap(v, children) for k, v in value.items()}
+        if isinstance(value, (bytearray, memoryview)):
+            return bytes(value)
+        raise _Unsendable()
 
     def _restore(self, bad: list) -> None:
         """Puts back what the client has for each property holding a value the wire cannot carry
-        (put there by changing a list or map in place), and reports them."""
+        (put there by changing a map in place), and reports them."""
         names = []
         for control, key, problem in bad:
             cid = self._ids.get(control)
@@ -160,67 +156,184 @@ class Tree:
             return {k: self._unsnap(v) for k, v in value.items()}
         return value
 
-    def wire(self, value, sent: Optional[set] = None):
+    def wire(self, value):
         """The wire form of a value; controls become whole maps with "_c" and "_i"."""
+        if type(value) in _PLAIN:
+            return value
         if isinstance(value, Control):
-            cid = self.id_of(value)
-            if sent is not None:
-                sent.add(cid)
-            out = {"_c": value.type_name, "_i": cid}
+            out = {"_c": value.type_name, "_i": self.id_of(value)}
             for key, item in value.props.items():
                 if item is not None:
-                    out[key] = self.wire(item, sent)
+                    out[key] = self.wire(item)
             return out
         if isinstance(value, WireValue):
-            return self.wire(value.to_wire(), sent)
+            return self.wire(value.to_wire())
         if isinstance(value, enum.Enum):
-            return self.wire(value.value, sent)
+            return self.wire(value.value)
         if isinstance(value, (list, tuple)):
-            return [self.wire(v, sent) for v in value]
+            return [self.wire(v) for v in value]
         if isinstance(value, dict):
-            return {_key(k): self.wire(v, sent) for k, v in value.items()}
+            return {_key(k): self.wire(v) for k, v in value.items()}
         if isinstance(value, (bytearray, memoryview)):
             return bytes(value)
         return value
+
+    def _take(self, roots: dict, pending: dict, parents: dict, bad: list) -> None:
+        """Snapshots the subtrees under ``roots`` (id -> control), which the client gets whole,
+        into ``pending`` (id -> (control, snapshot)); a control met twice is refused."""
+        stack = [(cid, control, parents.get(cid)) for cid, control in roots.items()]
+        reached: dict = {}  # id -> the parent it was reached from
+        while stack:
+            cid, control, parent = stack.pop()
+            if cid in pending:
+                if reached.get(cid, _MISSING) == parent:
+                    continue  # a placed control inside another placed one: met from both
+                raise ValueError(_twice(control))
+            reached[cid] = parent
+            children: dict = {}
+            pending[cid] = (control, self._snap_control(control, children, bad))
+            for child_id, child in children.items():
+                parents[child_id] = cid
+                stack.append((child_id, child, cid))
 
     # --- the two ways out -----------------------------------------------------------------
 
     def initial(self) -> dict:
         """The page's properties for the registration answer; the client then has everything."""
-        _, snaps, live = self._snapshot()
-        patch = {key: self.wire(value) for key, value in self.root.props.items() if value is not None}
-        self.seen, self.controls = snaps, live
-        return patch
+        result, commit = self.prepare(first=True)
+        commit()
+        return result
 
     def diff(self) -> list[tuple[int, list]]:
         """The patches, as (control id, patch), that bring the client's copy up to date."""
-        order, snaps, live = self._snapshot()
-        sent: set[int] = set()  # controls that travel whole in this round
-        patches = []
-        for cid in order:
-            if cid in sent:
-                continue
-            old = self.seen.get(cid)
-            new = snaps[cid]
-            if old is None or old[0] != new[0]:
-                continue  # new here: an ancestor's patch carries it whole
-            patch = self._diff_control(live[cid], old[1], new[1], live, sent)
-            if patch is not None:
-                patches.append((cid, patch))
-        self.seen, self.controls = snaps, live
+        patches, commit = self.prepare()
+        commit()
         return patches
 
-    def _diff_control(self, control: Control, old: dict, new: dict, live: dict, sent: set):
+    def prepare(self, first: bool = False):
+        """The patches (or, with ``first``, the page's properties for the registration answer),
+        and a function that records them as the client's copy once they have gone out. Only the
+        controls changed since the last round, and the controls that hold maps, are looked at."""
+        bad: list = []
+        parents: dict = {}
+        pending: dict = {}
+        if first:
+            self._take({PAGE_ID: self.root}, pending, parents, bad)
+            if bad:
+                self._restore(bad)
+            result = {key: self.wire(value) for key, value in self.root.props.items() if value is not None}
+            return result, lambda: self._commit(pending, parents, set(), reset=True)
+
+        candidates = {}
+        for control in self.dirty:
+            cid = self._ids.get(control)
+            if cid is not None and self.controls.get(cid) is control:
+                candidates[cid] = control
+        for cid in self.watched:
+            candidates.setdefault(cid, self.controls[cid])
+        fresh, kids = {}, {}
+        for cid, control in candidates.items():
+            kids[cid] = {}
+            fresh[cid] = self._snap_control(control, kids[cid], bad)
+        if bad:
+            self._restore(bad)
+
+        # Controls placed where they were not before travel whole, with everything inside them.
+        placed, dropped, holders = {}, set(), {}
+        for cid in candidates:
+            before = _refs(self.seen[cid][1])
+            for child_id, child in kids[cid].items():
+                parents[child_id] = cid
+                if child_id in holders:
+                    raise ValueError(_twice(child))
+                holders[child_id] = cid
+                if child_id not in before:
+                    placed[child_id] = child
+            dropped |= before - kids[cid].keys()
+        self._take(placed, pending, parents, bad)
+        if bad:
+            self._restore(bad)
+        for cid, (control, _) in pending.items():
+            # one that the client has must have left its old place in this round
+            if cid in self.controls and cid not in dropped and self.parent.get(cid) not in pending:
+                raise ValueError(_twice(control))
+
+        # Controls taken off the page leave the client's copy with everything inside them,
+        # also what was placed into them in this round.
+        detached = dropped - pending.keys()
+        known: dict = {PAGE_ID: True}
+
+        def on_page(cid) -> bool:
+            path = []
+            while cid not in known:
+                if cid in detached or cid in path:
+                    known[cid] = False
+                    break
+                path.append(cid)
+                cid = parents.get(cid, self.parent.get(cid))
+                if cid is None:
+                    break
+            result = known.get(cid, False)
+            for step in path:
+                known[step] = result
+            return result
+
+        gone = set()
+        for cid in [cid for cid in pending if not on_page(cid)]:
+            del pending[cid]
+            if cid in self.controls:
+                gone.add(cid)
+        stack = list(detached)
+        while stack:
+            cid = stack.pop()
+            if cid not in gone and not on_page(cid):
+                gone.add(cid)
+                stack.extend(_refs(self.seen[cid][1]) if cid in self.seen else ())
+
+        patches = []
+        for cid in sorted(candidates):
+            if cid in pending or not on_page(cid):
+                continue  # it travels whole, or it left the page
+            patch = self._diff_control(candidates[cid], self.seen[cid][1], fresh[cid], kids[cid])
+            if patch is not None:
+                patches.append((cid, patch))
+            pending[cid] = (candidates[cid], fresh[cid])
+        return patches, lambda: self._commit(pending, parents, gone)
+
+    def _commit(self, pending: dict, parents: dict, gone: set, reset: bool = False) -> None:
+        if reset:
+            self.seen, self.controls, self.parent, self.watched = {}, {}, {}, set()
+        for cid in gone:
+            self.seen.pop(cid, None)
+            self.controls.pop(cid, None)
+            self.parent.pop(cid, None)
+            self.watched.discard(cid)
+        for cid, (control, props) in pending.items():
+            self.seen[cid] = (control.type_name, props)
+            self.controls[cid] = control
+            if cid in parents:
+                self.parent[cid] = parents[cid]
+            if _holds_maps(props):
+                self.watched.add(cid)
+            else:
+                self.watched.discard(cid)
+            if control._tree_ref is not self._ref:
+                object.__setattr__(control, "_tree_ref", self._ref)
+            if self._on_attach is not None:
+                self._on_attach(control)
+        self.dirty.clear()
+
+    def _diff_control(self, control: Control, old: dict, new: dict, live: dict):
         index: dict = {}
         ops: list = []
-        self._diff_map(0, index, old, new, control.props, ops, [0], live, sent)
+        self._diff_map(0, index, old, new, control.props, ops, [0], live)
         if not ops:
             return None
         tree_index = [0, index] if index else [0]
         return [tree_index] + [[int(op[0])] + op[1:] for op in ops]
 
     def _diff_map(self, node: int, index: dict, old: dict, new: dict, values: dict, ops: list,
-                  last_node: list, live: dict, sent: set) -> None:
+                  last_node: list, live: dict) -> None:
         """Operations on one map (a control's properties, or a map inside them) at tree node
         ``node``; nested lists of controls and nested maps get nodes of their own in ``index``,
         so that a change deep inside a large map (a theme) costs only that change."""
@@ -235,23 +348,23 @@ class Tree:
                 last_node[0] += 1
                 child = last_node[0]
                 index[key] = [child]
-                ops.extend(self._diff_list(child, [r.id for r in before], [r.id for r in value], live, sent))
+                ops.extend(self._diff_list(child, [r.id for r in before], [r.id for r in value], live))
                 continue
             if isinstance(before, dict) and isinstance(value, dict) and isinstance(current, dict):
                 last_node[0] += 1
                 child = last_node[0]
                 nested: dict = {}
                 index[key] = [child, nested]
-                self._diff_map(child, nested, before, value, current, ops, last_node, live, sent)
+                self._diff_map(child, nested, before, value, current, ops, last_node, live)
                 if not nested:
                     index[key] = [child]
                 continue
-            ops.append([Op.REPLACE, node, key, self.wire(current, sent)])
+            ops.append([Op.REPLACE, node, key, self.wire(current)])
         for key in old:
             if key not in new:
                 ops.append([Op.REMOVE, node, key])
 
-    def _diff_list(self, node: int, before: list, after: list, live: dict, sent: set) -> list:
+    def _diff_list(self, node: int, before: list, after: list, live: dict) -> list:
         ops = []
         keep = set(after)
         work = list(before)
@@ -269,7 +382,7 @@ class Tree:
                 del work[j]
                 work.insert(i, cid)
             else:
-                ops.append([Op.ADD, node, i, self.wire(live[cid], sent)])
+                ops.append([Op.ADD, node, i, self.wire(live[cid])])
                 work.insert(i, cid)
                 present.add(cid)
         return ops
@@ -305,6 +418,13 @@ class Tree:
                 if seen is not None:
                     seen.pop(key, None)
                 continue
+            if target is control.props:
+                if isinstance(value, list):
+                    value = ControlList(control, key, value)
+                elif isinstance(value, dict):
+                    cid = self._ids.get(control)
+                    if cid in self.controls:
+                        self.watched.add(cid)  # maps may change in place
             target[key] = value
             if seen is not None:
                 seen[key] = _plain_snapshot(value)
@@ -319,6 +439,36 @@ class _Unsendable(Exception):
 
 def _key(key):
     return key.value if isinstance(key, enum.Enum) else key
+
+
+def _twice(control) -> str:
+    return f"{control!r} is on the page twice; a control can have only one place"
+
+
+def _refs(value, out: Optional[set] = None) -> set:
+    """The ids of the controls a snapshot value refers to."""
+    out = set() if out is None else out
+    if isinstance(value, Ref):
+        out.add(value.id)
+    elif isinstance(value, list):
+        for item in value:
+            _refs(item, out)
+    elif isinstance(value, dict):
+        for item in value.values():
+            _refs(item, out)
+    return out
+
+
+def _holds_maps(props: dict) -> bool:
+    """True when a property holds a map (maps may change in place, so such a control is compared
+    at every update)."""
+    stack = [v for v in props.values() if type(v) is dict or type(v) is list]
+    while stack:
+        value = stack.pop()
+        if type(value) is dict:
+            return True
+        stack.extend(v for v in value if type(v) is dict or type(v) is list)
+    return False
 
 
 def _all_refs(value) -> bool:

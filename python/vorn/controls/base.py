@@ -29,7 +29,7 @@ from typing import Any, Callable, ClassVar, Optional
 
 from ..values import WireValue
 
-__all__ = ["Control", "InvokeError", "WireError"]
+__all__ = ["Control", "ControlList", "InvokeError", "WireError"]
 
 _INT_MIN, _INT_MAX = -(1 << 63), (1 << 64) - 1
 _MAX_DEPTH = 500
@@ -71,6 +71,61 @@ def wire_problem(value, depth: int = 0) -> Optional[str]:
                 return problem
         return None
     return f"a value of type {type(value).__name__}"
+
+
+class ControlList(list):
+    """A list held by a control's property. A list given to a property is copied into one; its
+    changes are checked like assignments and count as a change of the control for update()."""
+
+    __slots__ = ("_owner", "_key")
+
+    def __init__(self, owner: "Control", key: str, items=()):
+        super().__init__(items)
+        self._owner, self._key = owner, key
+        for item in self:
+            owner._check(key, item)
+
+    def __reduce__(self):
+        return list, (list(self),)
+
+    def _add(self, items):
+        for item in items:
+            self._owner._check(self._key, item)
+        self._owner._changed()
+        return items
+
+    def append(self, item):
+        super().append(*self._add((item,)))
+
+    def extend(self, items):
+        super().extend(self._add(list(items)))
+
+    def insert(self, index, item):
+        super().insert(index, *self._add((item,)))
+
+    def __setitem__(self, index, value):
+        items = list(value) if isinstance(index, slice) else [value]
+        self._add(items)
+        super().__setitem__(index, items if isinstance(index, slice) else value)
+
+    def __iadd__(self, items):
+        self.extend(items)
+        return self
+
+    def __imul__(self, times):
+        self._owner._changed()
+        return super().__imul__(times)
+
+    def _mutator(name):
+        def method(self, *args, **kwargs):
+            self._owner._changed()
+            return getattr(list, name)(self, *args, **kwargs)
+        method.__name__ = name
+        return method
+
+    for _name in ("remove", "pop", "clear", "sort", "reverse", "__delitem__"):
+        locals()[_name] = _mutator(_name)
+    del _name, _mutator
 
 
 # Properties that take an icon code; a text there is an icon name ("add").
@@ -137,6 +192,7 @@ class Control:
         object.__setattr__(self, "_props", {})
         object.__setattr__(self, "_handlers", {})
         object.__setattr__(self, "_session_ref", None)
+        object.__setattr__(self, "_tree_ref", None)
         for name in cls.lists:
             value = props.get(name)
             props[name] = [] if value is None else list(value)
@@ -171,6 +227,7 @@ class Control:
             else:
                 self._handlers[event] = value
                 self._props[name] = True
+            self._changed()
             return
         self[name] = value
 
@@ -182,15 +239,31 @@ class Control:
 
     def __setitem__(self, name: str, value) -> None:
         if value is None:
-            self._props.pop(name, None)
+            if self._props.pop(name, None) is not None:
+                self._changed()
             return
         if name in self.icon_properties:
             value = self._icon(name, value)
+        if isinstance(value, list):
+            if not (isinstance(value, ControlList) and value._owner is self and value._key == name):
+                value = ControlList(self, name, value)
+        else:
+            self._check(name, value)
+        self._props[name] = value
+        self._changed()
+
+    def _check(self, name: str, value) -> None:
         problem = wire_problem(value)
         if problem:
             raise WireError(f"{self._label()}.{name}: {problem} cannot be sent to the client; "
                             "the property keeps its value")
-        self._props[name] = value
+
+    def _changed(self) -> None:
+        # Tells the tree that shows this control to compare it at the next update().
+        ref = self._tree_ref
+        tree = ref() if ref is not None else None
+        if tree is not None:
+            tree.dirty.add(self)
 
     def _icon(self, name: str, value):
         from ..icons import icon_code

@@ -112,8 +112,8 @@ class Page(Control):
         window = props.pop("window", None) or Window()
         views = props.pop("views", None) or [View(route="/")]
         super().__init__(**props)
-        self._props["window"] = window
-        self._props["views"] = list(views)
+        self["window"] = window
+        self["views"] = list(views)
 
     @property
     def window(self) -> Control:
@@ -145,14 +145,14 @@ class Page(Control):
         if registry is None:
             registry = Control("ServiceRegistry")
             registry["_services"] = []
-            self._props["_services"] = registry
+            self["_services"] = registry
         return registry["_services"]
 
     def _layer(self, name: str, cls) -> list:
         # The views show overlay and dialogs only when the page has both holders.
         for key, kind in (("_overlay", _Overlay), ("_dialogs", _Dialogs)):
             if self._props.get(key) is None:
-                self._props[key] = kind()
+                self[key] = kind()
         return self._props[name].controls
 
     @property

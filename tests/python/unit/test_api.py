@@ -192,12 +192,11 @@ async def test_a_bad_value_put_in_place_fails_one_update_only():
     await client.register()
     session = next(iter(server.sessions))
     column, text = box["list"], box["text"]
-    column.controls.append(object())  # mutated in place: only update() can see it
-    box["style"]["color"] = {1, 2}
-    with pytest.raises(vorn.WireError) as failure:
+    with pytest.raises(vorn.WireError, match=r"Column\(id \d+\)\.controls: a value of type object"):
+        column.controls.append(object())  # list properties check what goes in
+    box["style"]["color"] = {1, 2}  # a map changed in place: only update() can see it
+    with pytest.raises(vorn.WireError, match=r"Text\(id \d+\)\.style: a value of type set"):
         session.update()
-    assert re.search(r"Column\(id \d+\)\.controls: a value of type object", str(failure.value))
-    assert re.search(r"Text\(id \d+\)\.style: a value of type set", str(failure.value))
     await client.expect_nothing()
     # the properties are back to what the client has, and updates go on
     assert [c.value for c in column.controls] == ["a"] and text.style == {"size": 1}

@@ -107,12 +107,19 @@ def canonical(node):
 # --- random edits ---------------------------------------------------------------------------
 
 def all_controls(control, out=None):
+    """The control and every control inside it, also those held in maps."""
     out = [] if out is None else out
     out.append(control)
+
+    def visit(value):
+        if isinstance(value, vorn.Control):
+            all_controls(value, out)
+        elif isinstance(value, (list, dict)):
+            for item in value.values() if isinstance(value, dict) else value:
+                visit(item)
+
     for value in control.props.values():
-        for item in value if isinstance(value, list) else [value]:
-            if isinstance(item, vorn.Control):
-                all_controls(item, out)
+        visit(value)
     return out
 
 
@@ -129,7 +136,7 @@ def random_edit(rng, page):
     controls = all_controls(page)
     lists = [(c, k) for c in controls for k, v in c.props.items()
              if isinstance(v, list) and all(isinstance(x, vorn.Control) for x in v) and c is not page]
-    choice = rng.randrange(9)
+    choice = rng.randrange(10)
     if choice == 0:  # a scalar property, sometimes of another wire type
         c = rng.choice(controls[1:])
         c["value"] = rng.choice(["a", "b", 1, 1.0, True, None])
@@ -170,6 +177,15 @@ def random_edit(rng, page):
         boxes = [c for c in controls if c.type_name == "Container"]
         if boxes:
             rng.choice(boxes).content = rng.choice([None, new_control(rng, 2)])
+    elif choice == 9 and lists:  # take one off the page, change it there, put it back later
+        limbo = page.data.setdefault("limbo", [])
+        c, k = rng.choice(lists)
+        if c.props[k] and (not limbo or rng.random() < 0.5):
+            item = c.props[k].pop(rng.randrange(len(c.props[k])))
+            item["value"] = f"limbo {rng.randint(0, 9)}"
+            limbo.append(item)
+        elif limbo and c not in all_controls(limbo[0]):
+            c.props[k].insert(rng.randint(0, len(c.props[k])), limbo.pop(0))
 
 
 SEEDS = [int(os.environ["VORN_DIFF_SEED"])] if "VORN_DIFF_SEED" in os.environ else list(range(40))
@@ -178,7 +194,7 @@ SEEDS = [int(os.environ["VORN_DIFF_SEED"])] if "VORN_DIFF_SEED" in os.environ el
 @pytest.mark.parametrize("seed", SEEDS)
 def test_random_edits_reach_the_client(seed):
     rng = random.Random(seed)
-    page = vorn.Page()
+    page = vorn.Page(data={})
     page.controls.extend(new_control(rng) for _ in range(4))
     client = Client(Tree(page))
     for step in range(30):
@@ -188,6 +204,8 @@ def test_random_edits_reach_the_client(seed):
         assert codec.packb(canonical(client.page)) == codec.packb(canonical(client.expected())), \
             f"seed {seed} step {step} (rerun with VORN_DIFF_SEED={seed})"
         assert client.sync() == [], f"seed {seed}: a second diff without edits is not empty"
+        # events find exactly the controls on the page
+        assert client.tree.controls == {client.tree.known_id(c): c for c in all_controls(page)}, f"seed {seed}"
 
 
 # --- the shape of patches -------------------------------------------------------------------
