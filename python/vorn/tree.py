@@ -313,7 +313,7 @@ class Tree:
             self.controls[cid] = control
             if cid in parents:
                 self.parent[cid] = parents[cid]
-            if _holds_maps(props):
+            if _changes_in_place(control.props):
                 self.watched.add(cid)
             else:
                 self.watched.discard(cid)
@@ -418,16 +418,14 @@ class Tree:
                 if seen is not None:
                     seen.pop(key, None)
                 continue
-            if target is control.props:
-                if isinstance(value, list):
-                    value = ControlList(control, key, value)
-                elif isinstance(value, dict):
-                    cid = self._ids.get(control)
-                    if cid in self.controls:
-                        self.watched.add(cid)  # maps may change in place
+            if target is control.props and isinstance(value, list):
+                value = ControlList(control, key, value)
             target[key] = value
             if seen is not None:
                 seen[key] = _plain_snapshot(value)
+        cid = self._ids.get(control)
+        if cid in self.controls and _changes_in_place(control.props):
+            self.watched.add(cid)
 
 
 _MISSING = object()
@@ -459,15 +457,18 @@ def _refs(value, out: Optional[set] = None) -> set:
     return out
 
 
-def _holds_maps(props: dict) -> bool:
-    """True when a property holds a map (maps may change in place, so such a control is compared
-    at every update)."""
-    stack = [v for v in props.values() if type(v) is dict or type(v) is list]
-    while stack:
-        value = stack.pop()
-        if type(value) is dict:
+def _changes_in_place(props: dict) -> bool:
+    """True when a property value can change without an assignment or a list property's own
+    methods: a map, or a list or map inside a list or tuple. Such controls are compared at every
+    update()."""
+    for value in props.values():
+        kind = type(value)
+        if kind is dict or kind is bytearray:
             return True
-        stack.extend(v for v in value if type(v) is dict or type(v) is list)
+        if kind is ControlList or kind is tuple:
+            for item in value:
+                if type(item) in (dict, list, bytearray) or (type(item) is tuple and _changes_in_place({0: item})):
+                    return True
     return False
 
 

@@ -31,7 +31,15 @@ __all__ = [
 
 
 class WireValue:
-    """Base of every typed value: ``to_wire()`` gives the form the client decodes."""
+    """Base of every typed value: ``to_wire()`` gives the form the client decodes. Typed values
+    are immutable (lists given to them are kept as tuples), so the page need not compare them at
+    every update()."""
+
+    def __post_init__(self):
+        for field in dataclasses.fields(self):
+            value = getattr(self, field.name)
+            if isinstance(value, list):
+                object.__setattr__(self, field.name, tuple(value))
 
     def to_wire(self) -> Any:
         """The fields that are set, in declaration order, each in its own wire form."""

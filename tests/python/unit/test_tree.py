@@ -135,8 +135,9 @@ def new_control(rng, depth=0):
 def random_edit(rng, page):
     controls = all_controls(page)
     lists = [(c, k) for c in controls for k, v in c.props.items()
-             if isinstance(v, list) and all(isinstance(x, vorn.Control) for x in v) and c is not page]
-    choice = rng.randrange(10)
+             if isinstance(v, list) and all(isinstance(x, vorn.Control) for x in v) and c is not page
+             and k != "points"]
+    choice = rng.randrange(11)
     if choice == 0:  # a scalar property, sometimes of another wire type
         c = rng.choice(controls[1:])
         c["value"] = rng.choice(["a", "b", 1, 1.0, True, None])
@@ -186,6 +187,12 @@ def random_edit(rng, page):
             limbo.append(item)
         elif limbo and c not in all_controls(limbo[0]):
             c.props[k].insert(rng.randint(0, len(c.props[k])), limbo.pop(0))
+    elif choice == 10:  # lists inside a list property, changed in place
+        c = rng.choice(controls[1:])
+        if c["points"] and rng.random() < 0.7:
+            rng.choice(c["points"]).append(rng.randint(0, 9))
+        else:
+            c["points"] = [[rng.randint(0, 9)] for _ in range(rng.randint(0, 2))]
 
 
 SEEDS = [int(os.environ["VORN_DIFF_SEED"])] if "VORN_DIFF_SEED" in os.environ else list(range(40))
