@@ -11,6 +11,7 @@ import os
 import py_compile
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -131,6 +132,8 @@ def run(args) -> int:
     if args.reload and args.screenshot:
         raise SystemExit("vorn: --reload and --screenshot do not go together")
     client = find_client(args.client)
+    # Stopped with SIGTERM, the client and the program are stopped too (by the finally blocks).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     port = free_port()
     env = dict(os.environ)
     env["VORN_SERVER_PORT"] = str(port)

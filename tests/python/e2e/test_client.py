@@ -225,3 +225,55 @@ async def test_a_route_change_reaches_its_handler_without_an_echo(tmp_path):
         assert session.tree.diff() == []
     finally:
         await running.stop()
+
+
+RELOADED_APP = """
+import os
+import vorn
+
+
+def main(page):
+    with open(os.environ["E2E_OUT"], "a") as out:
+        out.write({text!r} + "\\n")
+    page.add(vorn.Text({text!r}))
+
+
+vorn.app(main)
+"""
+
+
+@async_test
+async def test_reload_shows_the_edited_app_in_the_same_client(tmp_path):
+    client = client_path()
+    app = tmp_path / "app"
+    app.mkdir()
+    main = app / "main.py"
+    main.write_text(RELOADED_APP.format(text="first"))
+    out = tmp_path / "out.txt"
+    env = client_env(E2E_OUT=str(out), PYTHONPATH=str(ROOT / "python"))
+    log_path = tmp_path / "reload.log"
+    with open(log_path, "wb") as log:
+        process = subprocess.Popen([sys.executable, "-m", "vorn", "run", "--reload", str(main), "--client", client],
+                                   env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    async def seen(lines):
+        for _ in range(600):
+            if out.exists() and out.read_text().split() == lines:
+                return
+            assert process.poll() is None, log_path.read_text(errors="replace")[-3000:]
+            await asyncio.sleep(0.05)
+        raise AssertionError(f"{out.read_text() if out.exists() else 'nothing'}\n"
+                             f"{log_path.read_text(errors='replace')[-3000:]}")
+
+    try:
+        await seen(["first"])  # the client registered with the first program
+        main.write_text(RELOADED_APP.format(text="second"))
+        await seen(["first", "second"])  # ... and, still running, with the edited one
+        assert process.poll() is None
+    finally:
+        process.terminate()
+        try:
+            process.wait(15)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    assert "restarting the app" in log_path.read_text(errors="replace")
