@@ -20,9 +20,18 @@ struct RecordedEvent {
     Value data;
 };
 
+// Events sent, and (when recordUpdates is on) the write-backs that views make, recorded in one
+// list in the order they happen: a write-back shows as the event "_update" with its map.
 class RecordingHost : public ControlHost {
 public:
     QList<RecordedEvent> events;
+    bool recordUpdates = false;
+    void updateControl(qint64 id, const ValueMap &props, bool notify, bool python) override
+    {
+        if (recordUpdates)
+            events.append({id, QStringLiteral("_update"), props});
+        ControlHost::updateControl(id, props, notify, python);
+    }
     void triggerControlEvent(Control &control, const QString &name, const Value &data) override
     {
         if (control.get(QByteArray("on_") + name.toUtf8()) == Value(true))

@@ -1,0 +1,124 @@
+// The looks of the buttons and toggles in pixels, light and dark, through the page's
+// "take_screenshot". Runs under a real X server (xvfb-run).
+
+#include "ui_harness.h"
+
+#include "controls/toggles/toggle_support.h"
+
+#include <QImage>
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A color drawn over the page surface.
+QColor over(QColor color, QColor surface)
+{
+    const qreal a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + surface.redF() * (1 - a), color.greenF() * a + surface.greenF() * (1 - a),
+                            color.blueF() * a + surface.blueF() * (1 - a));
+}
+
+QQuickItem *findLook(QQuickItem *root, const char *property)
+{
+    if (root->property(property).isValid())
+        return root;
+    for (QQuickItem *kid : root->childItems())
+        if (QQuickItem *found = findLook(kid, property))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestUiControlPixels : public QObject {
+    Q_OBJECT
+
+    QImage screenshot(UiHarness &h)
+    {
+        h.settle();
+        std::optional<Value> result;
+        h.control->invokeMethod("take_screenshot", ValueMap{{"pixel_ratio", 1}},
+                                [&](Value v, std::optional<QString>) { result = v; });
+        [&] { QTRY_VERIFY(result.has_value()); }();
+        return result && result->isBytes() ? QImage::fromData(result->bytes(), "PNG") : QImage();
+    }
+
+    // Renders the controls in a page of the brightness; returns the screenshot.
+    QImage render(UiHarness &h, bool dark, const ValueList &controls)
+    {
+        ValueMap view = ctl("View", 2, {{"spacing", 4}});
+        view.insert("controls", controls);
+        h.render(ctl("Page", 1, {{"enable_screenshots", true}, {"theme_mode", dark ? "dark" : "light"},
+                                 {"views", ValueList{view}}}));
+        return screenshot(h);
+    }
+
+    // The pixel at (x, y) of the look of a control (the look's own coordinates).
+    static QColor at(const QImage &shot, UiHarness &h, qint64 id, const char *property, qreal x, qreal y)
+    {
+        QQuickItem *look = findLook(h.find(id), property);
+        if (!look)
+            return {};
+        const QPointF p = look->mapToScene(QPointF(x, y));
+        return shot.pixelColor(int(p.x()), int(p.y()));
+    }
+
+private slots:
+    void toggles_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void toggles()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(320, 520));
+        const QImage shot = render(h, dark, ValueList{
+            ctl("Checkbox", 10, {{"value", true}}), ctl("Checkbox", 11, {{"value", false}}),
+            ctl("Switch", 12, {{"value", true}}), ctl("Switch", 13, {{"value", false}}),
+            ctl("Slider", 14, {{"value", 0.5}}),
+            ctl("RadioGroup", 15, {{"value", "a"}, {"content", ctl("Radio", 16, {{"value", "a"}})}}),
+            ctl("CupertinoSwitch", 17, {{"value", true}}), ctl("CupertinoCheckbox", 18, {{"value", true}}),
+            ctl("Checkbox", 19, {{"value", true}, {"disabled", true}})});
+        QVERIFY(!shot.isNull());
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        struct Probe {
+            qint64 id;
+            qreal x, y;
+            QColor expected;
+            const char *what;
+        } probes[] = {
+            {10, 13, 13, s.primary, "checked box fill"},
+            {11, 12, 20, s.onSurfaceVariant, "unchecked box border"},
+            {11, 20, 20, s.surface, "unchecked box inside"},
+            {12, 10, 20, s.primary, "switch on: track"},
+            {12, 44, 20, s.onPrimary, "switch on: thumb"},
+            {13, 45, 20, s.surfaceContainerHighest, "switch off: track"},
+            {13, 20, 20, s.outline, "switch off: thumb"},
+            {14, 30, 20, s.primary, "slider active track"},
+            {16, 20, 20, s.primary, "radio dot"},
+            {17, 6, 15, toggles::systemGreen(dark), "iOS switch on: track"},
+            {17, 38, 15, QColor(Qt::white), "iOS switch on: thumb"},
+            {18, 7, 7, toggles::systemBlue(dark), "iOS check box fill"},
+            {19, 13, 13, over(toggles::withAlpha(s.onSurface, 0.38), s.surface), "disabled box fill"},
+        };
+        for (const Probe &p : probes) {
+            const QColor seen = at(shot, h, p.id, "overlayColors", p.x, p.y);
+            QVERIFY2(near(seen, p.expected), qPrintable(QStringLiteral("%1: %2, expected %3").arg(QLatin1String(p.what),
+                                                        seen.name(), p.expected.name())));
+        }
+        // The slider's inactive track, near its end.
+        QQuickItem *slider = findLook(h.find(14), "overlayColors");
+        const QColor inactive = at(shot, h, 14, "overlayColors", slider->width() - 30, 20);
+        QVERIFY2(near(inactive, s.surfaceContainerHighest), qPrintable(inactive.name()));
+    }
+};
+
+QTEST_MAIN(TestUiControlPixels)
+#include "test_ui_control_pixels.moc"
