@@ -5,7 +5,7 @@ import re
 from pathlib import Path
 
 import pytest
-from fake_client import FakeClient, async_test, find
+from fake_client import FakeClient, async_test
 
 import vorn
 from vorn import codec
