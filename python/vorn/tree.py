@@ -66,7 +66,6 @@ class Tree:
 
     def __init__(self, root: Control, on_attach=None):
         self.root = root
-        self._ids: "weakref.WeakKeyDictionary[Control, int]" = weakref.WeakKeyDictionary()
         self._next_id = FIRST_FREE_ID
         self._on_attach = on_attach
         self._ref = weakref.ref(self)
@@ -77,22 +76,30 @@ class Tree:
         # controls holding maps (which may change in place): all update() has to look at.
         self.dirty: set = set()
         self.watched: set[int] = set()
-        self._ids[root] = PAGE_ID
+        self._name(root, PAGE_ID)
         window = root["window"]
         if isinstance(window, Control):
-            self._ids[window] = WINDOW_ID
+            self._name(window, WINDOW_ID)
 
     # --- ids ------------------------------------------------------------------------------
 
+    # A control keeps its id with it, marked with the tree that gave it (a control is shown by
+    # one page at a time).
+
+    def _name(self, control: Control, cid: int) -> None:
+        object.__setattr__(control, "_tree_id", (self._ref, cid))
+
     def known_id(self, control: Control) -> Optional[int]:
-        return self._ids.get(control)
+        entry = control.__dict__.get("_tree_id")
+        return entry[1] if entry is not None and entry[0] is self._ref else None
 
     def id_of(self, control: Control) -> int:
-        cid = self._ids.get(control)
-        if cid is None:
-            cid = self._next_id
-            self._next_id += 1
-            self._ids[control] = cid
+        entry = control.__dict__.get("_tree_id")
+        if entry is not None and entry[0] is self._ref:
+            return entry[1]
+        cid = self._next_id
+        self._next_id += 1
+        self._name(control, cid)
         return cid
 
     # --- snapshots ------------------------------------------------------------------------
@@ -137,7 +144,7 @@ class Tree:
         (put there by changing a map in place), and reports them."""
         names = []
         for control, key, problem in bad:
-            cid = self._ids.get(control)
+            cid = self.known_id(control)
             seen = self.seen.get(cid) if cid is not None else None
             if seen is not None and key in seen[1]:
                 control.props[key] = self._unsnap(seen[1][key])
@@ -178,23 +185,20 @@ class Tree:
             return bytes(value)
         return value
 
-    def _take(self, roots: dict, pending: dict, parents: dict, bad: list) -> None:
+    def _take(self, roots: dict, pending: dict, holders: dict, bad: list) -> None:
         """Snapshots the subtrees under ``roots`` (id -> control), which the client gets whole,
-        into ``pending`` (id -> (control, snapshot)); a control met twice is refused."""
-        stack = [(cid, control, parents.get(cid)) for cid, control in roots.items()]
-        reached: dict = {}  # id -> the parent it was reached from
+        into ``pending`` (id -> (control, snapshot)), noting in ``holders`` (id -> set of ids)
+        which control holds each child."""
+        stack = list(roots.items())
         while stack:
-            cid, control, parent = stack.pop()
+            cid, control = stack.pop()
             if cid in pending:
-                if reached.get(cid, _MISSING) == parent:
-                    continue  # a placed control inside another placed one: met from both
-                raise ValueError(_twice(control))
-            reached[cid] = parent
+                continue
             children: dict = {}
             pending[cid] = (control, self._snap_control(control, children, bad))
             for child_id, child in children.items():
-                parents[child_id] = cid
-                stack.append((child_id, child, cid))
+                holders.setdefault(child_id, set()).add(cid)
+                stack.append((child_id, child))
 
     # --- the two ways out -----------------------------------------------------------------
 
@@ -215,18 +219,19 @@ class Tree:
         and a function that records them as the client's copy once they have gone out. Only the
         controls changed since the last round, and the controls that hold maps, are looked at."""
         bad: list = []
-        parents: dict = {}
+        holders: dict = {}  # id -> the controls that hold it after this round, where known
         pending: dict = {}
         if first:
-            self._take({PAGE_ID: self.root}, pending, parents, bad)
+            self._take({PAGE_ID: self.root}, pending, holders, bad)
             if bad:
                 self._restore(bad)
+            parents = self._parents(holders, lambda cid: True, pending)
             result = {key: self.wire(value) for key, value in self.root.props.items() if value is not None}
             return result, lambda: self._commit(pending, parents, set(), reset=True)
 
         candidates = {}
         for control in self.dirty:
-            cid = self._ids.get(control)
+            cid = self.known_id(control)
             if cid is not None and self.controls.get(cid) is control:
                 candidates[cid] = control
         for cid in self.watched:
@@ -239,51 +244,42 @@ class Tree:
             self._restore(bad)
 
         # Controls placed where they were not before travel whole, with everything inside them.
-        placed, dropped, holders = {}, set(), {}
+        placed, dropped = {}, set()
         for cid in candidates:
             before = _refs(self.seen[cid][1])
             for child_id, child in kids[cid].items():
-                parents[child_id] = cid
-                if child_id in holders:
-                    raise ValueError(_twice(child))
-                holders[child_id] = cid
+                holders.setdefault(child_id, set()).add(cid)
                 if child_id not in before:
                     placed[child_id] = child
             dropped |= before - kids[cid].keys()
-        self._take(placed, pending, parents, bad)
+        self._take(placed, pending, holders, bad)
         if bad:
             self._restore(bad)
-        for cid, (control, _) in pending.items():
-            # one that the client has must have left its old place in this round
-            if cid in self.controls and cid not in dropped and self.parent.get(cid) not in pending:
-                raise ValueError(_twice(control))
+        for cid, held_by in holders.items():
+            old = self.parent.get(cid)
+            if cid in self.controls and old is not None and old not in candidates and old not in pending:
+                held_by.add(old)  # its old place did not change, so it still holds it
 
-        # Controls taken off the page leave the client's copy with everything inside them,
-        # also what was placed into them in this round.
-        detached = dropped - pending.keys()
+        # On the page is what a control on the page holds; the rest leaves the client's copy.
         known: dict = {PAGE_ID: True}
 
         def on_page(cid) -> bool:
-            path = []
-            while cid not in known:
-                if cid in detached or cid in path:
-                    known[cid] = False
-                    break
-                path.append(cid)
-                cid = parents.get(cid, self.parent.get(cid))
-                if cid is None:
-                    break
-            result = known.get(cid, False)
-            for step in path:
-                known[step] = result
-            return result
+            if cid not in known:
+                known[cid] = False  # while looking (a control inside itself is not on the page)
+                if cid in holders:
+                    held_by = holders[cid]
+                else:
+                    held_by = () if cid in dropped or cid not in self.parent else (self.parent[cid],)
+                known[cid] = any(on_page(holder) for holder in held_by)
+            return known[cid]
 
+        parents = self._parents(holders, on_page, pending)
         gone = set()
         for cid in [cid for cid in pending if not on_page(cid)]:
             del pending[cid]
             if cid in self.controls:
                 gone.add(cid)
-        stack = list(detached)
+        stack = [cid for cid in dropped if cid not in pending]
         while stack:
             cid = stack.pop()
             if cid not in gone and not on_page(cid):
@@ -299,6 +295,17 @@ class Tree:
                 patches.append((cid, patch))
             pending[cid] = (candidates[cid], fresh[cid])
         return patches, lambda: self._commit(pending, parents, gone)
+
+    def _parents(self, holders: dict, on_page, pending: dict) -> dict:
+        """The one place of each control held this round; two places on the page are refused."""
+        parents = {}
+        for cid, held_by in holders.items():
+            places = [holder for holder in held_by if on_page(holder)]
+            if len(places) > 1:
+                raise ValueError(_twice(pending[cid][0] if cid in pending else self.controls[cid]))
+            if places:
+                parents[cid] = places[0]
+        return parents
 
     def _commit(self, pending: dict, parents: dict, gone: set, reset: bool = False) -> None:
         if reset:
@@ -317,8 +324,6 @@ class Tree:
                 self.watched.add(cid)
             else:
                 self.watched.discard(cid)
-            if control._tree_ref is not self._ref:
-                object.__setattr__(control, "_tree_ref", self._ref)
             if self._on_attach is not None:
                 self._on_attach(control)
         self.dirty.clear()
@@ -405,7 +410,7 @@ class Tree:
                 continue
             current = target.get(key)
             if isinstance(current, Control) and isinstance(value, dict):
-                cid = self._ids.get(current)
+                cid = self.known_id(current)
                 child_seen = self.seen.get(cid) if cid is not None else None
                 self._merge(current, current.props, child_seen[1] if child_seen else None, value)
                 continue
@@ -423,7 +428,7 @@ class Tree:
             target[key] = value
             if seen is not None:
                 seen[key] = _plain_snapshot(value)
-        cid = self._ids.get(control)
+        cid = self.known_id(control)
         if cid in self.controls and _changes_in_place(control.props):
             self.watched.add(cid)
 

@@ -192,7 +192,6 @@ class Control:
         object.__setattr__(self, "_props", {})
         object.__setattr__(self, "_handlers", {})
         object.__setattr__(self, "_session_ref", None)
-        object.__setattr__(self, "_tree_ref", None)
         for name in cls.lists:
             value = props.get(name)
             props[name] = [] if value is None else list(value)
@@ -259,9 +258,9 @@ class Control:
                             "the property keeps its value")
 
     def _changed(self) -> None:
-        # Tells the tree that shows this control to compare it at the next update().
-        ref = self._tree_ref
-        tree = ref() if ref is not None else None
+        # Tells the tree that gave this control its id to compare it at the next update().
+        entry = self.__dict__.get("_tree_id")
+        tree = entry[0]() if entry is not None else None
         if tree is not None:
             tree.dirty.add(self)
 
@@ -324,6 +323,29 @@ class Control:
         if session is None:
             raise RuntimeError(f"{self.type_name} is not on a page yet: add it to one and update that")
         return await session.invoke(self, name, args, timeout)
+
+    # A copy is a new control: no id, no page, its own lists.
+
+    def _clone(self, copy_value) -> "Control":
+        clone = object.__new__(type(self))
+        for key, value in self.__dict__.items():
+            if key not in ("_tree_id", "_session_ref", "_props"):
+                object.__setattr__(clone, key, copy_value(value))
+        object.__setattr__(clone, "_session_ref", None)
+        props = {}
+        object.__setattr__(clone, "_props", props)
+        for key, value in self._props.items():
+            value = copy_value(value)
+            props[key] = ControlList(clone, key, value) if isinstance(value, list) else value
+        return clone
+
+    def __copy__(self) -> "Control":
+        return self._clone(lambda value: list(value) if isinstance(value, list) else
+                           dict(value) if isinstance(value, dict) else value)
+
+    def __deepcopy__(self, memo) -> "Control":
+        import copy
+        return self._clone(lambda value: copy.deepcopy(value, memo))
 
     def __repr__(self) -> str:
         shown = ", ".join(f"{k}={v!r}" for k, v in list(self._props.items())[:4])

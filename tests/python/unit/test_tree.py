@@ -137,7 +137,7 @@ def random_edit(rng, page):
     lists = [(c, k) for c in controls for k, v in c.props.items()
              if isinstance(v, list) and all(isinstance(x, vorn.Control) for x in v) and c is not page
              and k != "points"]
-    choice = rng.randrange(11)
+    choice = rng.randrange(12)
     if choice == 0:  # a scalar property, sometimes of another wire type
         c = rng.choice(controls[1:])
         c["value"] = rng.choice(["a", "b", 1, 1.0, True, None])
@@ -187,6 +187,12 @@ def random_edit(rng, page):
             limbo.append(item)
         elif limbo and c not in all_controls(limbo[0]):
             c.props[k].insert(rng.randint(0, len(c.props[k])), limbo.pop(0))
+    elif choice == 11 and lists:  # a column in a list is replaced by a row holding its children
+        c, k = rng.choice(lists)
+        columns = [i for i, x in enumerate(c.props[k]) if x.type_name == "Column"]
+        if columns:
+            i = rng.choice(columns)
+            c.props[k][i] = vorn.Row(list(c.props[k][i].controls))  # they stay in the old column
     elif choice == 10:  # lists inside a list property, changed in place
         c = rng.choice(controls[1:])
         if c["points"] and rng.random() < 0.7:
@@ -316,3 +322,29 @@ def test_window_map_from_the_client_merges_into_the_window_control():
     tree.absorb(1, {"width": 800.0, "window": {"maximized": False, "width": 800.0}})
     assert page.width == 800.0 and page.window.width == 800.0
     assert tree.diff() == []
+
+
+def test_controls_of_a_removed_control_can_be_placed_again():
+    a, b = vorn.Text("a"), vorn.Text("b")
+    page, client = make(vorn.Column([a, b]))
+    page.controls = [vorn.Row([b, a])]  # the column leaves; its texts move into the new row
+    client.sync()
+    assert codec.packb(canonical(client.page)) == codec.packb(canonical(client.expected()))
+    assert set(client.tree.controls) == {client.tree.known_id(c) for c in all_controls(page)}
+    b.value = "c"
+    assert client.sync() == [(client.tree.known_id(b), [[0], [0, 0, "value", "c"]])]
+
+
+def test_a_copied_control_is_a_new_control():
+    import copy
+    row = vorn.Row([vorn.Text("a")], data={"n": 1})
+    page, client = make(row)
+    twin, deep = copy.copy(row), copy.deepcopy(row)
+    assert client.tree.known_id(twin) is None and client.tree.known_id(deep) is None
+    deep.controls.append(vorn.Text("b"))  # its own list, still checked and tracked
+    assert len(row.controls) == 1 and deep.data == {"n": 1} and deep.controls[0] is not row.controls[0]
+    page.controls.append(deep)
+    client.sync()
+    assert codec.packb(canonical(client.page)) == codec.packb(canonical(client.expected()))
+    deep.controls[1].value = "c"
+    assert client.sync() == [(client.tree.known_id(deep.controls[1]), [[0], [0, 0, "value", "c"]])]
