@@ -81,7 +81,7 @@ async def test_method_errors_come_back_as_exceptions(tmp_path):
             await session.page.invoke("no_such_method", {}, timeout=10)
         # a call for an id the client does not have is answered with an error, not left hanging
         ghost = vorn.Text("never sent")
-        session.tree._ids[ghost] = 9999
+        session.tree._name(ghost, 9999)
         session.tree.controls[9999] = ghost
         with pytest.raises(vorn.InvokeError, match="inexistent control"):
             await session.invoke(ghost, "focus", None, timeout=10)
