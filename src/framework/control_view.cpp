@@ -72,9 +72,11 @@ LayoutItem *ControlView::buildTextOrWidget(QByteArrayView name, const TextStyle 
         base.setPixelSize(14);
         if (!theme().fontFamily.isEmpty())
             base.setFamily(theme().fontFamily);
-        return leafFor(name, {{"text", v.toString()},
-                              {"font", effective.font(base)},
-                              {"color", effective.color.value_or(theme().scheme.onSurface)}});
+        // The style's own color, else the content color here, else the body style's.
+        const QColor color = style && style->color
+                                 ? *style->color
+                                 : m_widget->contentColor().value_or(effective.color.value_or(theme().scheme.onSurface));
+        return leafFor(name, {{"text", v.toString()}, {"font", effective.font(base)}, {"color", color}});
     }
     if (required) {
         const QByteArray key = name.toByteArray() + "#error";
@@ -106,7 +108,7 @@ LayoutItem *ControlView::buildIconOrWidget(QByteArrayView name, std::optional<QC
         font.setPixelSize(std::max(1, qRound(size)));
         return leafFor(name, {{"text", glyph ? glyph->text() : QString()},
                               {"font", font},
-                              {"color", color.value_or(theme().scheme.onSurface)},
+                              {"color", color.value_or(m_widget->contentColor().value_or(theme().scheme.onSurface))},
                               {"wrapMode", 0}});
     }
     dropLeaf(name);

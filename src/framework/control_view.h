@@ -59,8 +59,8 @@ protected:
     // when none is given); otherwise, when required, the error view with errorText; else null.
     LayoutItem *buildTextOrWidget(QByteArrayView name, const struct TextStyle *style = nullptr, bool required = false,
                                   const QString &errorText = {});
-    // A control in the property: its widget; an icon code: the glyph at size in color (the
-    // on-surface color when none); otherwise null.
+    // A control in the property: its widget; an icon code: the glyph at size in color (when
+    // none, the content color here, else on-surface); otherwise null. Texts default the same way.
     LayoutItem *buildIconOrWidget(QByteArrayView name, std::optional<QColor> color = std::nullopt, qreal size = 24);
 
 private:

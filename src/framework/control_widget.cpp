@@ -47,14 +47,44 @@ quint64 ControlWidget::buildCount() { return g_buildCount; }
 
 const UiTheme &ControlWidget::theme() const
 {
-    for (const ControlWidget *w = this; w; w = w->m_parentWidget) {
-        if (w->m_ownTheme)
-            return *w->m_ownTheme;
-    }
-    if (m_context->theme)
-        return *m_context->theme;
+    if (const auto t = themePtr())
+        return *t;
     static const UiTheme fallback;
     return fallback;
+}
+
+std::shared_ptr<const UiTheme> ControlWidget::themePtr() const
+{
+    for (const ControlWidget *w = this; w; w = w->m_parentWidget) {
+        if (w->m_ownTheme)
+            return w->m_ownTheme;
+    }
+    return m_context->theme;
+}
+
+std::optional<QColor> ControlWidget::contentColor() const
+{
+    for (const ControlWidget *w = this; w; w = w->m_parentWidget) {
+        if (w->m_ownContentColor)
+            return w->m_ownContentColor;
+    }
+    return std::nullopt;
+}
+
+ControlWidget::Inherited ControlWidget::inherited() const
+{
+    if (!m_parentWidget)
+        return {m_context->theme, std::nullopt, false};
+    return {m_parentWidget->themePtr(), m_parentWidget->contentColor(), m_parentWidget->isRtl()};
+}
+
+void ControlWidget::refreshChildren()
+{
+    const auto kids = findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
+    for (ControlWidget *kid : kids) {
+        if (!kid->m_retired && kid->inherited() != kid->m_inherited)
+            kid->rebuild();
+    }
 }
 
 void ControlWidget::subscribe()
@@ -83,6 +113,7 @@ void ControlWidget::setControl(ControlPtr control)
 
 void ControlWidget::retire()
 {
+    m_retired = true;
     unsubscribe();
     dropScrollKey();
     setVisible(false);
@@ -112,6 +143,7 @@ void ControlWidget::build()
 {
     m_building = true;
     ++g_buildCount;
+    m_inherited = inherited();
     try {
         const std::optional<ControlKey> key = parseKey(m_control->get("key"));
         // A new key is a new view: state kept by the old one (focus, scroll) does not carry over.
@@ -152,6 +184,9 @@ void ControlWidget::build()
     }
     m_building = false;
     markNeedsLayout();
+    // Children kept from earlier builds that draw with what changed here (theme, content
+    // color, direction) build again; the rest of the subtree is left alone.
+    refreshChildren();
 }
 
 void ControlWidget::applyTheme()
@@ -177,14 +212,10 @@ void ControlWidget::applyTheme()
         const Value source = brightness == Brightness::Dark && !darkValue.isNil() ? darkValue : themeValue;
         next = UiTheme::from(parseTheme(source, brightness, base));
     }
+    // An equal theme keeps its object, so the children see nothing new.
     const bool changed = bool(next) != bool(m_ownTheme) || (next && *next != *m_ownTheme);
-    m_ownTheme = next;
-    if (changed && m_view) {
-        // Descendants draw with the theme: re-run them.
-        const auto kids = findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
-        for (ControlWidget *kid : kids)
-            kid->rebuild();
-    }
+    if (changed)
+        m_ownTheme = next;
 }
 
 void ControlWidget::applyDirection()
@@ -197,15 +228,7 @@ void ControlWidget::applyDirection()
         if (const ControlPtr page = m_control->parent())
             rtl = page->get("rtl").toBool();
     }
-    if (rtl == m_rtl)
-        return;
     m_rtl = rtl;
-    if (m_view) {
-        // Descendants lay out by the direction: re-run them.
-        const auto kids = findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
-        for (ControlWidget *kid : kids)
-            kid->rebuild();
-    }
 }
 
 void ControlWidget::showError(const QString &title, const QString &description)

@@ -46,6 +46,12 @@ public:
     const std::optional<ControlKey> &key() const { return m_key; }
     // The theme in force here: this control's own, else the parent's, else the context's.
     const UiTheme &theme() const;
+    // The default color of texts and icons here (a button's content color), set by the
+    // control's view for everything under it; none means the theme's on-surface color.
+    std::optional<QColor> contentColor() const;
+    // Set by a view in build(): children built afterwards read it, children kept from earlier
+    // builds are rebuilt when it changed.
+    void setContentColor(std::optional<QColor> color) { m_ownContentColor = color; }
     // Right-to-left reading direction here: this control's "rtl" when set (a view follows its
     // page's), else the parent's.
     bool isRtl() const { return m_rtl; }
@@ -76,6 +82,17 @@ private:
     void applyDecorations(bool allowAnimation);
     void applyTheme();
     void applyDirection();
+    // What a widget takes from above: when any of it changed since the widget last built,
+    // the widget is rebuilt (and then its own children are checked in turn).
+    struct Inherited {
+        std::shared_ptr<const UiTheme> theme;
+        std::optional<QColor> contentColor;
+        bool rtl = false;
+        bool operator==(const Inherited &) const = default;
+    };
+    Inherited inherited() const;
+    std::shared_ptr<const UiTheme> themePtr() const;
+    void refreshChildren();
     void showError(const QString &title, const QString &description = {});
     void setContent(LayoutItem *content);
     void updateTooltip(const Value &tooltip);
@@ -93,6 +110,8 @@ private:
     QString m_errorText;
     std::optional<ControlKey> m_key;
     std::shared_ptr<const UiTheme> m_ownTheme;
+    std::optional<QColor> m_ownContentColor;
+    Inherited m_inherited; // as of the last build
     int m_listenerId = -1;
     std::unique_ptr<Decor> m_decor;
     std::unique_ptr<Decor> m_decorFrom; // start of a running layout animation
@@ -102,6 +121,7 @@ private:
     QQuickItem *m_badge = nullptr;
     QHash<QByteArray, QPropertyAnimation *> m_animations;
     bool m_building = false;
+    bool m_retired = false;
     bool m_rtl = false;
     bool m_applied = false; // decorations applied once: later changes may animate
 };

@@ -17,7 +17,9 @@ std::shared_ptr<const UiTheme> UiTheme::from(const Theme &theme)
     t->material = theme;
     t->scheme = theme.colorScheme.resolved();
     t->brightness = theme.brightness;
-    t->fontFamily = theme.fontFamily.value_or(QString());
+    // Roboto, the Material typeface, unless the theme names its own (fontconfig falls back when
+    // it is not installed).
+    t->fontFamily = theme.fontFamily.value_or(QStringLiteral("Roboto"));
     return t;
 }
 

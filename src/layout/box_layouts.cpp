@@ -63,9 +63,16 @@ QSizeF BoxLayout::performLayout(const LayoutConstraints &c)
         size = c.constrain(box + QSizeF(padW, padH));
         const QSizeF innerSize(size.width() - padW, size.height() - padH);
         kid->setPosition(m_alignment->place(childSize, innerSize) + QPointF(m_padding.left(), m_padding.top()));
+    } else if (!m_minSize.isEmpty()) {
+        // A button: at least the minimum, the child at its own size in the middle of whatever
+        // the box is given (a set width or height, an expanded button).
+        const QSizeF childSize = kid->layout(inner.loosen());
+        size = c.constrain((childSize + QSizeF(padW, padH)).expandedTo(m_minSize));
+        const QSizeF free(size.width() - padW - childSize.width(), size.height() - padH - childSize.height());
+        kid->setPosition({m_padding.left() + free.width() / 2, m_padding.top() + free.height() / 2});
     } else {
         const QSizeF childSize = kid->layout(inner);
-        size = c.constrain((childSize + QSizeF(padW, padH)).expandedTo(m_minSize));
+        size = c.constrain(childSize + QSizeF(padW, padH));
         const QSizeF free(size.width() - padW - childSize.width(), size.height() - padH - childSize.height());
         kid->setPosition({m_padding.left() + std::max<qreal>(0, free.width()) / 2,
                           m_padding.top() + std::max<qreal>(0, free.height()) / 2});

@@ -687,6 +687,76 @@ private slots:
         QCOMPARE(qRound(glyph->width()), 18); // an icon font glyph is as wide as its size
     }
 
+    // Material 3 metrics: 40 high, label 14 px medium in Roboto (the theme names no face),
+    // padding 24 at both sides (16 before an icon, 12 for text buttons), an 18-pixel icon 8 from
+    // the label.
+    void buttonMetrics_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<qreal>("lead");
+        QTest::addColumn<qreal>("trail");
+        QTest::newRow("filled") << u"FilledButton"_s << false << 24.0 << 24.0;
+        QTest::newRow("elevated with icon") << u"Button"_s << true << 16.0 << 24.0;
+        QTest::newRow("outlined with icon") << u"OutlinedButton"_s << true << 16.0 << 24.0;
+        QTest::newRow("text") << u"TextButton"_s << false << 12.0 << 12.0;
+        QTest::newRow("text with icon") << u"TextButton"_s << true << 12.0 << 16.0;
+    }
+    void buttonMetrics()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, withIcon);
+        QFETCH(qreal, lead);
+        QFETCH(qreal, trail);
+        UiHarness h;
+        ValueMap button = ctl(type.toLatin1().constData(), 2, {{"content", "Save changes"}});
+        if (withIcon)
+            button.insert("icon", iconCode(kMaterialIconSet, 0));
+        h.render(ctl("Column", 1, {{"controls", ValueList{button}}}));
+        ControlWidget *w = h.find(2);
+        QCOMPARE(w->height(), 40.0);
+        VisualLeaf *label = nullptr;
+        for (VisualLeaf *leaf : w->findChildren<VisualLeaf *>()) {
+            if (leaf->visual() && leaf->visual()->property("text").toString() == QLatin1String("Save changes"))
+                label = leaf;
+        }
+        QVERIFY(label);
+        const QFont font = label->visual()->property("font").value<QFont>();
+        QCOMPARE(font.pixelSize(), 14);
+        QCOMPARE(font.weight(), QFont::Medium);
+        QCOMPARE(font.family(), u"Roboto"_s);
+        qreal content = label->width();
+        if (withIcon) {
+            const auto rows = w->contentItem()->findChildren<FlexLayout *>();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0]->layoutChildren()[0]->width(), 18.0);
+            content += 18 + 8;
+        }
+        QCOMPARE(w->width(), std::max<qreal>(64, content + lead + trail));
+        const QRectF labelBox = label->mapRectToItem(w, QRectF(0, 0, label->width(), label->height()));
+        QCOMPARE(w->width() - labelBox.right(), trail);
+    }
+
+    // A Text as the label takes the button's content color, and follows it when the button
+    // changes (disabled); a Text elsewhere keeps on-surface.
+    void buttonContentColor()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("FilledButton", 2, {{"content", ctl("Text", 3, {{"value", "Go"}})}}),
+                                             ctl("Text", 4, {{"value", "Plain"}})}}}));
+        auto textColor = [&](qint64 id) {
+            return qobject_cast<VisualLeaf *>(h.find(id)->contentItem())->visual()->property("color").value<QColor>();
+        };
+        const ColorScheme &s = h.find(2)->theme().scheme;
+        QCOMPARE(textColor(3), s.onPrimary);
+        QCOMPARE(textColor(4), s.onSurface);
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "disabled", true}}, &h.host);
+        QColor disabled = s.onSurface;
+        disabled.setAlphaF(0.38f);
+        QCOMPARE(textColor(3).rgba(), disabled.rgba());
+    }
+
     // The child-building helpers other views use: text or control, icon or control.
     void textOrIconOrWidget()
     {

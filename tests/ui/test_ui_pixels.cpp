@@ -28,21 +28,7 @@ bool near(QColor a, QColor b)
 class TestUiPixels : public QObject {
     Q_OBJECT
 
-    QImage screenshot(UiHarness &h)
-    {
-        h.settle();
-        std::optional<Value> result;
-        std::optional<QString> error;
-        h.control->invokeMethod("take_screenshot", ValueMap{{"pixel_ratio", 1}},
-                                [&](Value v, std::optional<QString> e) {
-                                    result = v;
-                                    error = e;
-                                });
-        [&] { QTRY_VERIFY(result.has_value()); }();
-        if (!result || error || !result->isBytes())
-            return {};
-        return QImage::fromData(result->bytes(), "PNG");
-    }
+    QImage screenshot(UiHarness &h) { return h.screenshot(); }
 
     // The page background: the surface of the default light theme.
     QColor background() const { return UiTheme::baseline(Brightness::Light)->scheme.surface; }

@@ -9,6 +9,7 @@
 #include "models/weak_value_map.h"
 #include "extensions/vorn_service.h"
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
@@ -103,6 +104,23 @@ public:
                 return w;
         }
         return nullptr;
+    }
+
+    // The page's "take_screenshot" at pixel ratio 1 (the root control must be a Page with
+    // "enable_screenshots"); a null image when it fails.
+    QImage screenshot()
+    {
+        settle();
+        std::optional<Value> result;
+        std::optional<QString> error;
+        control->invokeMethod("take_screenshot", ValueMap{{"pixel_ratio", 1}}, [&](Value v, std::optional<QString> e) {
+            result = v;
+            error = e;
+        });
+        QTest::qWaitFor([&] { return result.has_value(); }, 5000);
+        if (!result || error || !result->isBytes())
+            return {};
+        return QImage::fromData(result->bytes(), "PNG");
     }
 
     QRectF sceneRect(QQuickItem *item) const { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }

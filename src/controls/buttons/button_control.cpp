@@ -102,7 +102,8 @@ public:
         defaults.foregroundColor = fg;
         defaults.backgroundColor = bg;
         defaults.elevation = elevation;
-        defaults.padding = QMarginsF(8, 0, 8, 0);
+        const QMarginsF materialPadding = paddingFor(kind, c.get("icon").isInt(), widget()->isRtl());
+        defaults.padding = materialPadding;
         const std::optional<ButtonStyle> parsed = style.isNil() ? std::nullopt : parseButtonStyle(style, &s, defaults);
         auto at = [](const auto &entry, WidgetStates states, auto fallback) {
             return entry ? entry->resolve(states).value_or(fallback) : fallback;
@@ -164,8 +165,9 @@ public:
         m_button->setProperty("enabled", !disabled);
         m_button->setProperty("hoverReports", c.get("on_hover").toBool());
         m_button->setProperty("longPressReports", c.get("on_long_press").toBool());
-        const QMarginsF padding = parsed ? at(parsed->padding, {}, QMarginsF(8, 0, 8, 0)) : QMarginsF(8, 0, 8, 0);
-        m_item->setPadding(padding);
+        m_item->setPadding(parsed ? at(parsed->padding, {}, materialPadding) : materialPadding);
+        // A text or icon control given as the label draws in the button's content color.
+        widget()->setContentColor(fg);
 
         // Label: a text, a control, or (with an icon but no content) the error view.
         const Value content = c.get("content");
@@ -193,8 +195,10 @@ public:
             QFont font;
             if (!theme().fontFamily.isEmpty())
                 font.setFamily(theme().fontFamily);
+            // The label large type role: 14 px medium, 0.1 px tracking.
             font.setPixelSize(14);
             font.setWeight(QFont::Medium);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
             const QVariantMap props{{"text", content.isNil() ? QString() : c.getString("content")},
                                     {"font", font},
                                     {"color", fg},
@@ -223,12 +227,6 @@ public:
                     m_icon->setVisual(context()->createVisual(QStringLiteral("TextView"), m_icon, iconProps));
                     m_iconRow = new FlexLayout;
                     m_iconRow->setParent(m_item);
-                    FlexLayout::Params p;
-                    p.direction = Axis::Horizontal;
-                    p.crossAlignment = CrossAxisAlignment::Center;
-                    p.mainSizeMin = true;
-                    p.spacing = 8;
-                    m_iconRow->setParams(p);
                 } else {
                     for (auto it = iconProps.cbegin(); it != iconProps.cend(); ++it)
                         m_icon->visual()->setProperty(it.key().toLatin1().constData(), it.value());
@@ -236,6 +234,13 @@ public:
                 QFont iconFont = m_icon->visual()->property("font").value<QFont>();
                 iconFont.setPixelSize(18);
                 m_icon->visual()->setProperty("font", iconFont);
+                FlexLayout::Params p;
+                p.direction = Axis::Horizontal;
+                p.crossAlignment = CrossAxisAlignment::Center;
+                p.mainSizeMin = true;
+                p.spacing = 8;
+                p.rtl = widget()->isRtl(); // the icon leads: on the right in right-to-left pages
+                m_iconRow->setParams(p);
                 m_iconRow->setLayoutChildren({m_icon, m_label});
                 m_item->setChild(m_iconRow);
                 return;
@@ -246,6 +251,20 @@ public:
     }
 
 private:
+    // Material 3 padding: 24 at both sides, 16 before an icon; text buttons 12, 16 after the label
+    // of their icon form.
+    static QMarginsF paddingFor(Kind kind, bool withIcon, bool rtl)
+    {
+        qreal lead = 24, trail = 24;
+        if (kind == Kind::Text) {
+            lead = 12;
+            trail = withIcon ? 16 : 12;
+        } else if (withIcon) {
+            lead = 16;
+        }
+        return rtl ? QMarginsF(trail, 0, lead, 0) : QMarginsF(lead, 0, trail, 0);
+    }
+
     void updateShadow(qreal elevation, const QColor &color)
     {
         if (elevation <= 0) {

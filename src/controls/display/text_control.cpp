@@ -30,7 +30,10 @@ public:
             base.setFamily(theme().fontFamily);
         base.setPixelSize(14);
         const QFont font = effective.font(base);
-        const QColor color = effective.color.value_or(scheme.onSurface);
+        // Unless the text sets one, its color is the surrounding content color (a button's label
+        // color), else the body style's.
+        const QColor color = style.color ? *style.color
+                                         : widget()->contentColor().value_or(effective.color.value_or(scheme.onSurface));
 
         // Start and end follow the reading direction; left and right do not.
         const bool rtl = widget()->isRtl();

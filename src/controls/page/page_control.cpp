@@ -142,12 +142,9 @@ public:
         auto light = resolveTheme(themeValue, Brightness::Light);
         auto darkTheme = resolveTheme(darkValue.isNil() ? themeValue : darkValue, Brightness::Dark);
         auto effective = dark ? darkTheme : light;
-        if (!ctx->theme || *ctx->theme != *effective) {
+        // A new theme object only when it differs: every view under the page then builds again.
+        if (!ctx->theme || *ctx->theme != *effective)
             ctx->theme = effective;
-            const auto kids = widget()->findChildren<ControlWidget *>(Qt::FindDirectChildrenOnly);
-            for (ControlWidget *kid : kids)
-                kid->rebuild();
-        }
 
         bindServices(c);
         bindKeyboard(c);
