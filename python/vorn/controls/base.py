@@ -123,9 +123,9 @@ class ControlList(list):
         method.__name__ = name
         return method
 
-    for _name in ("remove", "pop", "clear", "sort", "reverse", "__delitem__"):
-        locals()[_name] = _mutator(_name)
-    del _name, _mutator
+    remove, pop, clear = _mutator("remove"), _mutator("pop"), _mutator("clear")
+    sort, reverse, __delitem__ = _mutator("sort"), _mutator("reverse"), _mutator("__delitem__")
+    del _mutator
 
 
 # Properties that take an icon code; a text there is an icon name ("add").
