@@ -4,6 +4,7 @@
 #include "ui_harness.h"
 
 #include "controls/toggles/toggle_support.h"
+#include "props/icons.h"
 
 #include <QImage>
 
@@ -117,6 +118,49 @@ private slots:
         QQuickItem *slider = findLook(h.find(14), "overlayColors");
         const QColor inactive = at(shot, h, 14, "overlayColors", slider->width() - 30, 20);
         QVERIFY2(near(inactive, s.surfaceContainerHighest), qPrintable(inactive.name()));
+    }
+
+    void buttons_data() { toggles_data(); }
+    void buttons()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(320, 560));
+        const qint64 add = iconCode(kMaterialIconSet, 0);
+        const QImage shot = render(h, dark, ValueList{
+            ctl("FilledIconButton", 10, {{"icon", add}}), ctl("FilledTonalIconButton", 11, {{"icon", add}}),
+            ctl("OutlinedIconButton", 12, {{"icon", add}}),
+            ctl("FloatingActionButton", 13, {{"icon", add}}),
+            ctl("Chip", 14, {{"label", "Chosen"}, {"selected", true}, {"on_select", true}}),
+            ctl("Chip", 15, {{"label", "Plain"}}),
+            ctl("SegmentedButton", 16, {{"selected", ValueList{"a"}},
+                                        {"segments", ValueList{ctl("Segment", 17, {{"value", "a"}, {"label", "Day"}}),
+                                                               ctl("Segment", 18, {{"value", "b"}, {"label", "Week"}})}}}),
+            ctl("CupertinoFilledButton", 19, {{"content", "Go"}}),
+            ctl("CupertinoTintedButton", 20, {{"content", "Tint"}})});
+        QVERIFY(!shot.isNull());
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        struct Probe {
+            qint64 id;
+            qreal x, y;
+            QColor expected;
+            const char *what;
+        } probes[] = {
+            {10, 6, 20, s.primary, "filled icon button"},
+            {11, 6, 20, s.secondaryContainer, "tonal icon button"},
+            {12, 0.5, 20, s.outline, "outlined icon button border"},
+            {12, 6, 20, s.surface, "outlined icon button inside"},
+            {13, 6, 28, s.primaryContainer, "floating action button"},
+            {14, 4, 16, s.secondaryContainer, "selected chip"},
+            {15, 0.5, 16, s.outlineVariant, "plain chip border"},
+            {16, 6, 20, s.secondaryContainer, "selected segment"},
+            {19, 4, 22, s.primary, "iOS filled button"},
+            {20, 4, 22, over(toggles::withAlpha(s.primary, dark ? 0.26 : 0.12), s.surface), "iOS tinted button"},
+        };
+        for (const Probe &p : probes) {
+            const QColor seen = at(shot, h, p.id, "squareCorners", p.x, p.y);
+            QVERIFY2(near(seen, p.expected), qPrintable(QStringLiteral("%1: %2, expected %3").arg(QLatin1String(p.what),
+                                                        seen.name(), p.expected.name())));
+        }
     }
 };
 

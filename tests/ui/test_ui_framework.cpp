@@ -657,7 +657,7 @@ private slots:
                                                                                         {"color", "white"}}}})}}}));
         Q_UNUSED(w);
         QQuickItem *look = h.find(2)->contentItem()->findChildren<QQuickItem *>().value(0);
-        for (QQuickItem *kid : h.find(2)->contentItem()->childItems())
+        for (QQuickItem *kid : h.find(2)->findChildren<QQuickItem *>())
             if (kid->property("containerColor").isValid())
                 look = kid;
         QCOMPARE(look->property("containerColor").value<QColor>(), QColor(0x21, 0x96, 0xf3));
@@ -676,7 +676,7 @@ private slots:
         const qint64 code = iconCode(kMaterialIconSet, 0);
         ControlWidget *w = h.render(ctl("OutlinedButton", 1, {{"content", "Add"}, {"icon", code}}));
         QVERIFY(w->errorText().isEmpty());
-        const auto rows = w->contentItem()->findChildren<FlexLayout *>();
+        const auto rows = w->findChildren<FlexLayout *>();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]->layoutChildren().size(), 2);
         auto *glyph = qobject_cast<VisualLeaf *>(rows[0]->layoutChildren()[0]);
@@ -727,7 +727,7 @@ private slots:
         QCOMPARE(font.family(), u"Roboto"_s);
         qreal content = label->width();
         if (withIcon) {
-            const auto rows = w->contentItem()->findChildren<FlexLayout *>();
+            const auto rows = w->findChildren<FlexLayout *>();
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows[0]->layoutChildren()[0]->width(), 18.0);
             content += 18 + 8;
