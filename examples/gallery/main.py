@@ -37,11 +37,83 @@ def text_section() -> vorn.Control:
 
 def buttons_section(status: vorn.Text) -> vorn.Control:
     def pressed(e: vorn.Event):
-        status.value = f"Pressed: {e.control.content}"
+        label = e.control.content or e.control.label or e.control.type_name
+        status.value = f"Pressed: {label}"
+
+    def chosen(e: vorn.Event):
+        status.value = f"{e.control.type_name} {e.name}: {e.data}"
 
     kinds = [vorn.Button, vorn.FilledButton, vorn.FilledTonalButton, vorn.OutlinedButton, vorn.TextButton]
     buttons = [kind(kind.type_name, on_click=pressed) for kind in kinds]
-    return section("Buttons", vorn.Row(buttons, spacing=8, wrap=True), status)
+    icon_kinds = [vorn.IconButton, vorn.FilledIconButton, vorn.FilledTonalIconButton, vorn.OutlinedIconButton]
+    icons = [kind("favorite_border", selected_icon="favorite", selected=False, tooltip=kind.type_name,
+                  on_click=lambda e: setattr(e.control, "selected", not e.control.selected))
+             for kind in icon_kinds]
+    return section(
+        "Buttons",
+        vorn.Row(buttons, spacing=8, wrap=True),
+        vorn.Row(icons + [vorn.IconButton("add", disabled=True)], spacing=8),
+        vorn.Row([
+            vorn.FloatingActionButton(icon="add", on_click=pressed),
+            vorn.FloatingActionButton(icon="edit", mini=True, on_click=pressed),
+            vorn.FloatingActionButton("Compose", icon="edit", on_click=pressed),
+        ], spacing=12, vertical_alignment="center"),
+        vorn.Row([
+            vorn.CupertinoButton("Plain", on_click=pressed),
+            vorn.CupertinoFilledButton("Filled", on_click=pressed),
+            vorn.CupertinoTintedButton("Tinted", size="medium", on_click=pressed),
+        ], spacing=8),
+        vorn.Row([
+            vorn.Chip("Assist", leading=vorn.Icon("event"), on_click=pressed),
+            vorn.Chip("Filter", on_select=chosen),
+            vorn.Chip("Input", on_delete=chosen),
+            vorn.Chip("Plain"),
+        ], spacing=8, wrap=True),
+        vorn.SegmentedButton([vorn.Segment("day", label="Day"), vorn.Segment("week", label="Week"),
+                              vorn.Segment("month", label="Month", icon="calendar_month")],
+                             selected=["week"], on_change=chosen),
+        vorn.SegmentedButton([vorn.Segment(size, label=size.upper()) for size in ("s", "m", "l", "xl")],
+                             selected=["m", "l"], allow_multiple_selection=True, on_change=chosen),
+        status,
+    )
+
+
+def toggles_section() -> vorn.Control:
+    status = vorn.Text("Change something")
+
+    def changed(e: vorn.Event):
+        status.value = f"{e.control.type_name} changed to {e.data!r}"
+
+    return section(
+        "Toggles",
+        vorn.Row([
+            vorn.Column([
+                vorn.Checkbox("Two-state", on_change=changed),
+                vorn.Checkbox("Tristate", tristate=True, on_change=changed),
+                vorn.Checkbox("Error look", error=True, value=True),
+                vorn.Checkbox("Disabled", value=True, disabled=True),
+                vorn.CupertinoCheckbox("iOS-style", value=True, on_change=changed),
+            ], tight=True),
+            vorn.RadioGroup(vorn.Column([
+                vorn.Radio("Tea", value="tea"),
+                vorn.Radio("Coffee", value="coffee"),
+                vorn.Radio("Water (toggleable)", value="water", toggleable=True),
+                vorn.CupertinoRadio("iOS-style", value="ios"),
+            ], tight=True), value="tea", on_change=changed),
+            vorn.Column([
+                vorn.Switch("Wi-Fi", value=True, on_change=changed),
+                vorn.Switch("With icons", thumb_icon={"selected": "check", "default": "close"}, on_change=changed),
+                vorn.CupertinoSwitch("iOS-style", value=True, on_change=changed),
+            ], tight=True),
+        ], spacing=24, vertical_alignment="start", wrap=True),
+        vorn.Slider(0.3, label="Volume {value}", round=1, on_change=changed),
+        vorn.Slider(40, min=0, max=100, divisions=10, label="{value}", secondary_track_value=70,
+                    on_change_end=changed),
+        vorn.CupertinoSlider(0.6, on_change_end=changed),
+        vorn.RangeSlider((20, 60), min=0, max=100, divisions=20, label="{value}",
+                         on_change_end=lambda e: setattr(status, "value", f"Range {e.control.values}")),
+        status,
+    )
 
 
 def counter_section() -> vorn.Control:
@@ -69,6 +141,7 @@ def main(page: vorn.Page):
         layout_section(),
         text_section(),
         buttons_section(status),
+        toggles_section(),
         counter_section(),
     )
 

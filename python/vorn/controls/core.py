@@ -10,9 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ListView", "GridView", "ResponsiveRow", "Container", "Card", "SafeArea",
-    "GestureDetector", "Text", "Markdown", "Icon", "Image", "Button", "FilledButton", "FilledTonalButton",
-    "OutlinedButton", "TextButton", "IconButton", "FloatingActionButton", "TextField", "Checkbox", "Switch",
-    "Radio", "Slider", "ProgressBar", "ProgressRing", "Divider", "VerticalDivider", "AppBar", "ListTile",
+    "GestureDetector", "Text", "Markdown", "Icon", "Image", "TextField", "ProgressBar", "ProgressRing", "Divider", "VerticalDivider", "AppBar", "ListTile",
     "Dropdown",
 ]
 
@@ -200,68 +198,6 @@ class Image(Control):
                   "error_content": "control shown when the image cannot be loaded"}
 
 
-class _Button(Control):
-    positional = "content"
-    properties = {
-        "content": "text or control: the label", "icon": "icon before the label", "icon_color": "color",
-        "style": "ButtonStyle", "autofocus": "bool", "url": "address opened on click",
-    }
-    events = {"click": "Event", "long_press": "Event", "hover": "Event: data is true on enter",
-              "focus": "Event", "blur": "Event"}
-
-    async def focus(self) -> None:
-        """Moves the keyboard focus to the button."""
-        await self.invoke("focus")
-
-
-class Button(_Button):
-    """The standard (elevated) Material button."""
-
-    type_name = "Button"
-
-
-class FilledButton(_Button):
-    """A button filled with the primary color."""
-
-    type_name = "FilledButton"
-
-
-class FilledTonalButton(_Button):
-    """A button filled with the secondary container color."""
-
-    type_name = "FilledTonalButton"
-
-
-class OutlinedButton(_Button):
-    """A button with an outline."""
-
-    type_name = "OutlinedButton"
-
-
-class TextButton(_Button):
-    """A button that is only its label."""
-
-    type_name = "TextButton"
-
-
-class IconButton(_Button):
-    """A button showing an icon."""
-
-    type_name = "IconButton"
-    positional = "icon"
-    properties = {"icon": "icon", "selected_icon": "icon shown while selected", "selected": "bool",
-                  "icon_size": "number", "icon_color": "color", "bgcolor": "color", "style": "ButtonStyle",
-                  "url": "address opened on click"}
-
-
-class FloatingActionButton(_Button):
-    """The round action button of a view."""
-
-    type_name = "FloatingActionButton"
-    properties = {"content": "text or control", "icon": "icon", "bgcolor": "color", "mini": "bool",
-                  "shape": "OutlinedBorder", "url": "address"}
-
-
 class TextField(Control):
     """A text entry. The text the user types is written into ``value`` before "change" arrives."""
 
@@ -280,47 +216,6 @@ class TextField(Control):
     async def focus(self) -> None:
         """Moves the keyboard focus into the field."""
         await self.invoke("focus")
-
-
-class _Toggle(Control):
-    positional = "label"
-    properties = {"label": "text", "value": "bool", "label_position": '"right" or "left"',
-                  "active_color": "color", "autofocus": "bool"}
-    events = {"change": "Event: the value was written into value", "focus": "Event", "blur": "Event"}
-
-
-class Checkbox(_Toggle):
-    """A check box; ``tristate`` allows None as a third value."""
-
-    type_name = "Checkbox"
-    properties = {**_Toggle.properties, "tristate": "bool"}
-
-
-class Switch(_Toggle):
-    """An on/off switch."""
-
-    type_name = "Switch"
-    properties = {**_Toggle.properties, "thumb_icon": "icon, or a dict from ControlState to icons"}
-
-
-class Radio(_Toggle):
-    """One choice of a radio group; ``value`` names it."""
-
-    type_name = "Radio"
-    properties = {"label": "text", "value": "text: the value the group takes when this is chosen",
-                  "label_position": '"right" or "left"'}
-
-
-class Slider(Control):
-    """Picks a number by dragging."""
-
-    type_name = "Slider"
-    positional = "value"
-    properties = {"value": "number", "min": "number (default 0)", "max": "number (default 1)",
-                  "divisions": "int: discrete steps", "label": 'text; "{value}" is replaced',
-                  "active_color": "color"}
-    events = {"change": "Event: the value was written into value", "change_start": "Event",
-              "change_end": "Event"}
 
 
 class ProgressBar(Control):
