@@ -3,6 +3,8 @@
 
 #include "ui_harness.h"
 
+#include <QAccessible>
+
 #include "framework/control_widget.h"
 #include "layout/flex_layout.h"
 #include "props/icons.h"
@@ -637,13 +639,34 @@ private slots:
         });
         QVERIFY(replied);
         QCOMPARE(error.value_or(QString()), QStringLiteral("Unknown Button method: blink"));
-        // With an icon but no content the label place shows the error view.
+        // With an icon but no content the icon shows and the label place shows the error view;
+        // content given again replaces the error view.
+        const qint64 icon = iconCode(kMaterialIconSet, 0);
         h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "content", Value()},
-                                                       ValueList{0, 0, "icon", 0xe87d}},
+                                                       ValueList{0, 0, "icon", icon}},
                                              &h.host);
         const auto errors = button->findChildren<ErrorControl *>();
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying Button"));
+        const auto rows = button->findChildren<FlexLayout *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]->layoutChildren().size(), 2);
+        QCOMPARE(qobject_cast<VisualLeaf *>(rows[0]->layoutChildren()[0])->visual()->property("text").toString(),
+                 builtinIconGlyph(icon)->text());
+        QCOMPARE(rows[0]->layoutChildren()[1], errors[0]);
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "content", "Back"}}, &h.host);
+        QVERIFY(button->findChildren<ErrorControl *>().isEmpty());
+        QCOMPARE(qobject_cast<VisualLeaf *>(rows[0]->layoutChildren()[1])->visual()->property("text").toString(),
+                 QStringLiteral("Back"));
+        // What a screen reader reads: a button named by its label.
+        QQuickItem *look = nullptr;
+        for (QQuickItem *kid : button->findChildren<QQuickItem *>())
+            if (kid->property("containerColor").isValid())
+                look = kid;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(look);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Back"));
     }
 
     // A per-state style: the plain entry draws the button, the hovered one waits for the pointer.

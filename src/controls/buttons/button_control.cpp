@@ -9,6 +9,7 @@
 #include "models/diagnostics.h"
 #include "props/button_style.h"
 #include "props/icons.h"
+#include "framework/accessibility.h"
 #include "framework/error_control.h"
 #include "framework/event_relay.h"
 
@@ -165,6 +166,8 @@ public:
         m_button->setProperty("enabled", !disabled);
         m_button->setProperty("hoverReports", c.get("on_hover").toBool());
         m_button->setProperty("longPressReports", c.get("on_long_press").toBool());
+        accessibility::describe(m_button, {.role = QAccessible::Button,
+                                           .name = c.get("content").isString() ? c.getString("content") : QString()});
         m_item->setPadding(parsed ? at(parsed->padding, {}, materialPadding) : materialPadding);
         // A text or icon control given as the label draws in the button's content color.
         widget()->setContentColor(fg);
@@ -176,11 +179,20 @@ public:
             dropLabel();
             m_item->setChild(buildWidget("content"));
         } else if (content.isNil() && hasIcon) {
+            // The icon still shows; the label place holds the error view.
             reconcile("content", {});
-            dropLabel();
-            m_error = new ErrorControl(context(), QStringLiteral("Error displaying Button"),
-                                       QStringLiteral("\"icon\" must be specified together with \"content\""));
-            m_error->setParent(m_item);
+            if (m_iconRow)
+                m_iconRow->setLayoutChildren({}); // it may hold the label deleted here
+            delete m_label;
+            m_label = nullptr;
+            if (!m_error) {
+                m_error = new ErrorControl(context(), QStringLiteral("Error displaying Button"),
+                                           QStringLiteral("\"icon\" must be specified together with \"content\""));
+                m_error->setParent(m_item);
+            }
+            if (iconRow(s, fg, m_error))
+                return;
+            dropIcon();
             m_item->setChild(m_error);
         } else if (content.isNil() && kind != Kind::Text) {
             reconcile("content", {});
@@ -189,6 +201,8 @@ public:
         } else {
             reconcile("content", {});
             if (m_error) {
+                if (m_iconRow)
+                    m_iconRow->setLayoutChildren({}); // it may hold the error view deleted here
                 delete m_error;
                 m_error = nullptr;
             }
@@ -212,45 +226,53 @@ public:
                 for (auto it = props.cbegin(); it != props.cend(); ++it)
                     t->setProperty(it.key().toLatin1().constData(), it.value());
             }
-            const Value icon = c.get("icon");
-            if (icon.isInt()) {
-                // The icon-and-label form: an 18-pixel glyph, 8 pixels, then the label.
-                const auto glyph = parseIconData(icon);
-                const QColor iconColor = ui::color(c.get("icon_color"), &s).value_or(fg);
-                const QVariantMap iconProps{{"text", glyph ? glyph->text() : QString()},
-                                            {"font", QFont(glyph ? glyph->fontFamily() : QString())},
-                                            {"color", iconColor},
-                                            {"wrapMode", 0}};
-                if (!m_icon) {
-                    m_icon = new VisualLeaf;
-                    m_icon->setParent(m_item);
-                    m_icon->setVisual(context()->createVisual(QStringLiteral("TextView"), m_icon, iconProps));
-                    m_iconRow = new FlexLayout;
-                    m_iconRow->setParent(m_item);
-                } else {
-                    for (auto it = iconProps.cbegin(); it != iconProps.cend(); ++it)
-                        m_icon->visual()->setProperty(it.key().toLatin1().constData(), it.value());
-                }
-                QFont iconFont = m_icon->visual()->property("font").value<QFont>();
-                iconFont.setPixelSize(18);
-                m_icon->visual()->setProperty("font", iconFont);
-                FlexLayout::Params p;
-                p.direction = Axis::Horizontal;
-                p.crossAlignment = CrossAxisAlignment::Center;
-                p.mainSizeMin = true;
-                p.spacing = 8;
-                p.rtl = widget()->isRtl(); // the icon leads: on the right in right-to-left pages
-                m_iconRow->setParams(p);
-                m_iconRow->setLayoutChildren({m_icon, m_label});
-                m_item->setChild(m_iconRow);
+            if (iconRow(s, fg, m_label))
                 return;
-            }
             dropIcon();
             m_item->setChild(m_label);
         }
     }
 
 private:
+    // The icon-and-label form: an 18-pixel glyph, 8 pixels, then the label; false (and nothing
+    // changed) when "icon" is not an icon code.
+    bool iconRow(const ColorScheme &s, const QColor &fg, LayoutItem *label)
+    {
+        const Control &c = *control();
+        const Value icon = c.get("icon");
+        if (!icon.isInt())
+            return false;
+        const auto glyph = parseIconData(icon);
+        const QColor iconColor = ui::color(c.get("icon_color"), &s).value_or(fg);
+        const QVariantMap iconProps{{"text", glyph ? glyph->text() : QString()},
+                                    {"font", QFont(glyph ? glyph->fontFamily() : QString())},
+                                    {"color", iconColor},
+                                    {"wrapMode", 0}};
+        if (!m_icon) {
+            m_icon = new VisualLeaf;
+            m_icon->setParent(m_item);
+            m_icon->setVisual(context()->createVisual(QStringLiteral("TextView"), m_icon, iconProps));
+            m_iconRow = new FlexLayout;
+            m_iconRow->setParent(m_item);
+        } else {
+            for (auto it = iconProps.cbegin(); it != iconProps.cend(); ++it)
+                m_icon->visual()->setProperty(it.key().toLatin1().constData(), it.value());
+        }
+        QFont iconFont = m_icon->visual()->property("font").value<QFont>();
+        iconFont.setPixelSize(18);
+        m_icon->visual()->setProperty("font", iconFont);
+        FlexLayout::Params p;
+        p.direction = Axis::Horizontal;
+        p.crossAlignment = CrossAxisAlignment::Center;
+        p.mainSizeMin = true;
+        p.spacing = 8;
+        p.rtl = widget()->isRtl(); // the icon leads: on the right in right-to-left pages
+        m_iconRow->setParams(p);
+        m_iconRow->setLayoutChildren({m_icon, label});
+        m_item->setChild(m_iconRow);
+        return true;
+    }
+
     // Material 3 padding: 24 at both sides, 16 before an icon; text buttons 12, 16 after the label
     // of their icon form.
     static QMarginsF paddingFor(Kind kind, bool withIcon, bool rtl)
