@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-websockets-dev qt6-svg-dev libqt6svg6
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs
+  dbus dbus-daemon
   libgl-dev libvulkan-dev libxkbcommon-dev
   libzip-dev libmd4c-dev libmd4c-html0-dev
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest

@@ -44,7 +44,7 @@ list(APPEND VORN_UI_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/registered_units.cpp)
 
 add_library(vorn_ui STATIC ${VORN_UI_SOURCES})
 target_include_directories(vorn_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vorn_ui PUBLIC vorn_props vorn_core Qt6::Quick Qt6::Qml Qt6::QuickTemplates2 Qt6::Svg)
+target_link_libraries(vorn_ui PUBLIC vorn_props vorn_core Qt6::Quick Qt6::Qml Qt6::QuickTemplates2 Qt6::Svg Qt6::DBus)
 
 # The looks are small QML files compiled into the binary, one folder per family below qml/; views
 # load them by file name (qrc:/Vorn/Ui/<File>.qml), so no import path or plugin is needed at run
