@@ -9,7 +9,7 @@ PACKAGES=(
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs
-  dbus dbus-daemon
+  dbus dbus-daemon dbus-bin
   libgl-dev libvulkan-dev libxkbcommon-dev
   libzip-dev libmd4c-dev libmd4c-html0-dev
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest

@@ -71,6 +71,8 @@ def _service(page: Page, cls: type[S]) -> S:
             return existing
     service = cls()
     page.services.append(service)
+    if page.session is not None:
+        page.update()
     return service
 
 

@@ -7,6 +7,8 @@
 #include "models/errors.h"
 #include "services/service_support.h"
 
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
 #include <QPointer>
@@ -144,7 +146,7 @@ private:
                                listener, [this, listener](std::optional<QVariant> v, const QString &) {
             if (v) {
                 auto *relay = new services::DBusSignal(listener, [this](const QDBusMessage &m) {
-                    const QVariantMap changed = m.arguments().value(1).toMap();
+                    const QVariantMap changed = qdbus_cast<QVariantMap>(m.arguments().value(1));
                     if (changed.contains(u"State"_s))
                         report(upowerState(changed.value(u"State"_s).toUInt()));
                 });

@@ -107,16 +107,21 @@ void FileUploads::send(const std::shared_ptr<Picked> &picked, const QUrl &url, c
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentLengthHeader, picked->size);
+    // Every write counts for the tenths below (by default progress is reported at most every 100 ms).
+    request.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
     report(picked->name, 0.0, {});
-    QNetworkReply *reply = m_network->sendCustomRequest(request, method.isEmpty() ? QByteArray("POST") : method, body);
+    const QByteArray verb = method.isEmpty() ? QByteArray("POST") : method.toUpper();
+    QNetworkReply *reply = verb == "PUT"    ? m_network->put(request, body)
+                         : verb == "POST" ? m_network->post(request, body)
+                                          : m_network->sendCustomRequest(request, verb, body);
     body->setParent(reply);
     auto progress = std::make_shared<double>(0.0);
     auto threshold = std::make_shared<double>(0.0);
     const qint64 size = picked->size;
     const QString name = picked->name;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, progress, threshold, size, name](qint64 sent, qint64) {
-        if (size <= 0)
-            return;
+        if (size <= 0 || sent <= 0)
+            return; // (0, 0) only says the upload part is over
         *progress = double(sent) / double(size);
         if (*progress >= *threshold) {
             *threshold += 0.1;
