@@ -131,6 +131,43 @@ def counter_section() -> vorn.Control:
     ], vertical_alignment="center"))
 
 
+def services_section(page: vorn.Page) -> vorn.Control:
+    """The desktop services: each button calls one and shows its answer."""
+    answer = vorn.Text("Press a button to call a service")
+    note = vorn.TextField(value="Hello from the gallery", label="Text to copy or store")
+
+    def call(label: str, action):
+        async def handler(e: vorn.Event):
+            try:
+                answer.value = f"{label}: {await action()}"
+            except vorn.InvokeError as error:
+                answer.value = f"{label} failed: {error}"
+        return vorn.OutlinedButton(label, on_click=handler)
+
+    async def copy():
+        await page.clipboard.set(note.value)
+        return "copied"
+
+    async def store():
+        return await page.shared_preferences.set("gallery.note", note.value)
+
+    async def pick():
+        files = await page.service(vorn.FilePicker).pick_files(allow_multiple=True)
+        return ", ".join(f"{f.name} ({f.size} bytes)" for f in files) or "nothing picked"
+
+    return section("Services", note, vorn.Row([
+        call("Copy", copy),
+        call("Paste", page.clipboard.get),
+        call("Store", store),
+        call("Read back", lambda: page.shared_preferences.get("gallery.note")),
+        call("Cache folder", page.storage_paths.get_application_cache_directory),
+        call("Battery", lambda: page.service(vorn.Battery).get_battery_level()),
+        call("Network", lambda: page.service(vorn.Connectivity).get_connectivity()),
+        call("Pick files", pick),
+        call("Open website", lambda: page.url_launcher.launch_url("https://www.debian.org")),
+    ], spacing=8, wrap=True), answer)
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -143,6 +180,7 @@ def main(page: vorn.Page):
         buttons_section(status),
         toggles_section(),
         counter_section(),
+        services_section(page),
     )
 
 

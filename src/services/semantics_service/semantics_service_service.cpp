@@ -3,6 +3,7 @@
 // (polite), which is what screen readers on the desktop speak without moving the focus.
 
 #include "extensions/control_families.h"
+#include "services/semantics_service/announcements.h"
 #include "services/service_support.h"
 
 #include <QAccessible>
@@ -14,6 +15,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+AnnouncementSink &sink()
+{
+    static AnnouncementSink current = [](QAccessibleEvent &event) { QAccessible::updateAccessibility(&event); };
+    return current;
+}
 
 class Announcement : public QAccessibleObject {
 public:
@@ -106,13 +113,19 @@ private:
             message = QChar(0x202B) + message + QChar(0x202C); // right-to-left embedding
         m_announcement->set(message, kind, assertive);
         QAccessibleEvent event(m_announcement, assertive ? QAccessible::Alert : QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+        sink()(event);
     }
 
     Announcement *m_announcement = nullptr;
 };
 
 } // namespace
+
+void setAnnouncementSink(AnnouncementSink newSink)
+{
+    sink() = newSink ? std::move(newSink)
+                     : [](QAccessibleEvent &event) { QAccessible::updateAccessibility(&event); };
+}
 
 VORN_SERVICE(semantics_service)
 {
