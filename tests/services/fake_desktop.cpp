@@ -1,5 +1,5 @@
 // A stand-in for the desktop's daemons on a private bus: UPower's display device, the screen
-// saver's inhibit interface and the desktop portal's file chooser. It logs every call it gets
+// saver's inhibit interface and the desktop portal's file chooser and mail composer. It logs every call it gets
 // (one line each) so tests can check what the client asked for.
 //
 //   vorn_fake_desktop --log FILE [--pick PATH[,PATH...]] [--save PATH] [--battery LEVEL] [--state N]
@@ -14,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
@@ -122,30 +123,48 @@ public:
         }
         if (path == QLatin1String("/org/freedesktop/portal/desktop")
             && iface == QLatin1String("org.freedesktop.portal.FileChooser")) {
-            const QVariantMap options = qdbus_cast<QVariantMap>(m.arguments().value(2));
-            QString sender = m.service().mid(1);
-            sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-            const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                        .arg(sender, options.value(QStringLiteral("handle_token")).toString());
-            bus.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
             QStringList uris;
             for (const QString &p : member == QLatin1String("SaveFile") ? QStringList{m_save} : m_picks) {
                 if (!p.isEmpty())
                     uris.append(QUrl::fromLocalFile(p).toString());
             }
-            QDBusConnection c = bus;
-            QTimer::singleShot(50, [c, request, uris]() mutable {
-                QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
-                                                                   QStringLiteral("Response"));
-                response << uint(uris.isEmpty() ? 1 : 0) << QVariantMap{{QStringLiteral("uris"), uris}};
-                c.send(response);
-            });
+            respond(m, bus, qdbus_cast<QVariantMap>(m.arguments().value(2)), uris.isEmpty() ? 1 : 0,
+                    {{QStringLiteral("uris"), uris}});
+            return true;
+        }
+        if (path == QLatin1String("/org/freedesktop/portal/desktop") && iface == QLatin1String("org.freedesktop.portal.Email")) {
+            const QVariantMap options = qdbus_cast<QVariantMap>(m.arguments().value(1));
+            const auto fds = qdbus_cast<QList<QDBusUnixFileDescriptor>>(options.value(QStringLiteral("attachment_fds")));
+            for (const QDBusUnixFileDescriptor &fd : fds) {
+                QFile file;
+                if (file.open(fd.fileDescriptor(), QIODevice::ReadOnly))
+                    log(QStringLiteral("attachment ") + QString::fromUtf8(file.readAll()));
+            }
+            respond(m, bus, options, 0, {});
             return true;
         }
         return bus.send(m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("fake desktop: no ") + member));
     }
 
 private:
+    // Answers a portal call with its request object, then that object's Response signal.
+    static void respond(const QDBusMessage &m, const QDBusConnection &bus, const QVariantMap &options, uint code,
+                        const QVariantMap &results)
+    {
+        QString sender = m.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                    .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+        bus.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QDBusConnection c = bus;
+        QTimer::singleShot(50, [c, request, code, results]() mutable {
+            QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
+            response << code << results;
+            c.send(response);
+        });
+    }
+
     void log(const QString &line)
     {
         QFile file(m_logPath);
@@ -175,6 +194,7 @@ int main(int argc, char **argv)
     FakeDesktop desktop(option("--log", QStringLiteral("/dev/null")),
                         option("--pick").split(QLatin1Char(','), Qt::SkipEmptyParts), option("--save"),
                         option("--battery", QStringLiteral("73")).toDouble(), option("--state", QStringLiteral("2")).toUInt());
+    qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "fake desktop: no session bus\n");

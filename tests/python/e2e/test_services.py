@@ -267,6 +267,45 @@ def test_battery_and_wakelock_over_dbus(tmp_path):
         assert calls.count("Inhibit") == 1 and calls.count("UnInhibit") == 1
 
 
+def test_url_launcher_and_share_hand_over_to_the_desktop(tmp_path, vorn_display):
+    """Addresses go to the desktop's opener (a stand-in xdg-open records them; the desktop
+    platform is needed, offscreen has no opener); shares go to the portal's mail composer with the
+    files as attachments."""
+    tools = tmp_path / "bin"
+    tools.mkdir()
+    opened = tmp_path / "opened.txt"
+    (tools / "xdg-open").write_text(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
+    (tools / "xdg-mime").write_text('#!/bin/sh\n[ "$3" = "x-scheme-handler/zoommtg" ] && echo zoom.desktop\nexit 0\n')
+    for tool in tools.iterdir():
+        tool.chmod(0o755)
+    shared = tmp_path / "report.csv"
+    shared.write_text("a,b\n")
+    with private_desktop(tmp_path) as (env, log), \
+            running(lambda page: None, tmp_path / "app",
+                    env={**vorn_display, **env, "PATH": f"{tools}:{os.environ['PATH']}"}) as app:
+        launcher = service(app, vorn.UrlLauncher)
+        app.run(launcher.launch_url({"url": "https://example.org/a?b=1", "target": "_blank"}))
+        app.run(launcher.launch_url("https://example.org/web", mode="inAppWebView"))
+        app.run(launcher.launch_url("mailto:someone@example.org", mode="EXTERNALAPPLICATION"))
+        wait_for(lambda: opened.exists() and len(opened.read_text().splitlines()) == 3, what="three opened addresses")
+        assert sorted(opened.read_text().splitlines()) == [
+            "https://example.org/a?b=1", "https://example.org/web", "mailto:someone@example.org"]
+        with pytest.raises(vorn.InvokeError, match="url"):
+            app.run(launcher.invoke("launch_url", {"mode": "platformDefault"}))
+        assert app.run(launcher.can_launch_url("zoommtg:join?id=1")) is True
+        assert app.run(launcher.can_launch_url("nosuchscheme:x")) is False
+
+        share = service(app, vorn.Share)
+        result = app.run(share.share_text("Look at this", subject="News"))
+        assert result.status == "success"
+        result = app.run(share.share_files([vorn.ShareFile(path=str(shared)),
+                                            vorn.ShareFile(data=b"in memory", mime_type="text/plain", name="n.txt")]))
+        assert result.status == "success"
+        text = log.read_text()
+        assert "subject=News" in text and "body=Look at this" in text
+        assert "attachment a,b" in text and "attachment in memory" in text
+
+
 SERVICE_TYPES = ["Clipboard", "SharedPreferences", "StoragePaths", "UrlLauncher", "FilePicker", "HapticFeedback",
                  "BrowserContextMenu", "SemanticsService", "Battery", "Connectivity", "Accelerometer",
                  "UserAccelerometer", "Gyroscope", "Magnetometer", "Barometer", "ShakeDetector", "ScreenBrightness",
