@@ -57,7 +57,11 @@ class Server:
             self._servers.append(server)
             self.port = server.sockets[0].getsockname()[1]
             return self
-        if port is None:
+        if port is None and uds_path is None and os.environ.get("VORN_SERVER_SOCKET_PATH"):
+            # The packaged client hands a socket path in a folder only this user can open: unlike
+            # a loopback port, nobody else can take it first or connect to it. No port then.
+            uds_path = os.environ["VORN_SERVER_SOCKET_PATH"]
+        elif port is None:
             env = os.environ.get("VORN_SERVER_PORT", "")
             port = int(env) if env.strip() else 0
         if uds_path is not None:
@@ -176,7 +180,8 @@ def app(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,
         uds_path: Optional[str] = None) -> None:
     """Runs the app until the process is stopped: ``main(page)`` builds each client's page.
 
-    The port is ``port``, else "VORN_SERVER_PORT", else a free one.
+    The address is ``uds_path`` and/or ``port``; else the socket path "VORN_SERVER_SOCKET_PATH"
+    (given by the packaged client), else the port "VORN_SERVER_PORT", else a free port.
     """
     if not logging.getLogger().handlers:
         level = logging.DEBUG if os.environ.get("VORN_DEBUG") else logging.INFO

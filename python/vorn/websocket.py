@@ -10,8 +10,10 @@ from __future__ import annotations
 import asyncio
 import base64
 import hashlib
+import ipaddress
 import struct
 from typing import Optional
+from urllib.parse import urlsplit
 
 _GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 MAX_MESSAGE = 64 * 1024 * 1024
@@ -74,13 +76,36 @@ async def read_request(reader: asyncio.StreamReader, head: bytes = b"") -> Optio
     return parts[1], headers
 
 
+def is_loopback_origin(origin: str) -> bool:
+    """True for an Origin of this machine: http(s) on localhost or a loopback address."""
+    parts = urlsplit(origin)
+    if parts.scheme not in ("http", "https") or not parts.hostname:
+        return False
+    if parts.hostname == "localhost":
+        return True
+    try:
+        return ipaddress.ip_address(parts.hostname).is_loopback
+    except ValueError:
+        return False
+
+
 async def handshake(reader, writer, head: bytes = b"") -> Optional[str]:
-    """Answers the opening handshake; gives the request path, or None after refusing it."""
+    """Answers the opening handshake; gives the request path, or None after refusing it.
+
+    A request with an Origin header other than a loopback one comes from a web page elsewhere
+    and is refused (403); the client sends none."""
     request = await read_request(reader, head)
     if request is None:
         writer.write(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
         return None
     path, headers = request
+    origin = headers.get("origin")
+    if origin is not None and not is_loopback_origin(origin):
+        # A web page elsewhere must not drive the app through the visitor's browser.
+        body = b"Cross-origin web socket requests are refused.\n"
+        writer.write(b"HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+                     b"Connection: close\r\n\r\n" % len(body) + body)
+        return None
     key = headers.get("sec-websocket-key")
     upgrade = headers.get("upgrade", "").lower()
     if upgrade != "websocket" or not key or headers.get("sec-websocket-version") != "13":

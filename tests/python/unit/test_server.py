@@ -272,3 +272,44 @@ async def test_unix_socket_path_replaces_only_a_stale_socket(tmp_path):
     with pytest.raises(OSError):
         await vorn.serve(counter_app, uds_path=str(notes))
     assert notes.read_text() == "keep"
+
+
+HANDSHAKE = (b"GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             b"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n")
+
+
+@pytest.mark.parametrize("origin, accepted", [
+    (None, True),                              # the client sends none
+    ("http://localhost:8550", True),
+    ("http://127.0.0.1", True),
+    ("https://[::1]:3000", True),
+    ("https://evil.example", False),           # a web page elsewhere, through the user's browser
+    ("http://localhost.evil.example", False),
+    ("null", False),
+    ("file://", False),
+])
+@async_test
+async def test_cross_origin_web_socket_handshakes_are_refused(origin, accepted):
+    server = await vorn.serve(counter_app, port=0)
+    reader, writer = await asyncio.open_connection("127.0.0.1", server.port)
+    head = HANDSHAKE + (b"Origin: %s\r\n" % origin.encode() if origin else b"") + b"\r\n"
+    writer.write(head)
+    answer = await reader.read(200)
+    assert answer.startswith(b"HTTP/1.1 101" if accepted else b"HTTP/1.1 403"), answer
+    if not accepted:
+        assert not server.sessions
+    writer.close()
+    await server.close()
+
+
+@async_test
+async def test_socket_path_from_the_packaged_client_is_preferred(tmp_path, monkeypatch):
+    path = str(tmp_path / "ui.sock")
+    monkeypatch.setenv("VORN_SERVER_SOCKET_PATH", path)
+    monkeypatch.setenv("VORN_SERVER_PORT", "0")
+    server = await vorn.serve(counter_app)
+    assert server.address == path and server.port is None  # no loopback port to take or reach
+    client = await FakeClient.connect(None, path=path)
+    assert (await client.register())["error"] is None
+    client.close()
+    await server.close()
