@@ -19,7 +19,8 @@ Message VornMockBackendChannel::registrationAnswer()
         {"fonts",
          ValueMap{{"Kanit", "https://raw.githubusercontent.com/google/fonts/master/ofl/kanit/Kanit-Bold.ttf"},
                   {"Open Sans", "/fonts/OpenSans-Regular.ttf"}}},
-        {"offstage", ValueMap{{"_c", "Offstage"}, {"_i", 8}, {"controls", ValueList{text(20, "OFF1")}}}},
+        // The offstage text has an id of its own: a second control under id 20 would be refused.
+        {"offstage", ValueMap{{"_c", "Offstage"}, {"_i", 8}, {"controls", ValueList{text(21, "OFF1")}}}},
         {"_services", ValueMap{{"_c", "ServiceRegistry"}, {"_i", 10}, {"services", ValueList{}}}},
         {"views",
          ValueList{ValueMap{

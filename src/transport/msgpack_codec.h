@@ -31,6 +31,12 @@ public:
     using FormatError::FormatError;
 };
 
+// A value longer than the stream's limit on one message (its header may only claim it).
+class MessageTooLargeError : public FormatError {
+public:
+    MessageTooLargeError(quint64 claimed, qint64 limit);
+};
+
 // Containers nested deeper than this are refused; it bounds the reader's recursion.
 inline constexpr int kMsgpackMaxDepth = 1000;
 

@@ -17,6 +17,7 @@ namespace msgpack_detail {
 [[noreturn]] void throwInvalidFormat();
 [[noreturn]] void throwTooDeep();
 [[noreturn]] void throwBadUtf8(qsizetype offset);
+[[noreturn]] void throwTooLarge(quint64 claimed, qint64 limit);
 
 // Reads one value at `offset` like decodeMsgpack, but trusts that texts were already checked
 // for UTF-8 (the stream scanner has seen every byte of the value).

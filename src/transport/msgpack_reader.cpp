@@ -36,7 +36,20 @@ void throwBadUtf8(qsizetype offset)
         QStringLiteral("Malformed UTF-8 in the MessagePack text at offset %1").arg(offset));
 }
 
+void throwTooLarge(quint64 claimed, qint64 limit)
+{
+    throw MessageTooLargeError(claimed, limit);
+}
+
 } // namespace msgpack_detail
+
+MessageTooLargeError::MessageTooLargeError(quint64 claimed, qint64 limit)
+    : FormatError(QStringLiteral("The backend sent a message of at least %1 bytes; one message may hold at most %2 "
+                                 "bytes (VORN_MAX_MESSAGE_BYTES)")
+                      .arg(claimed)
+                      .arg(limit))
+{
+}
 
 namespace {
 

@@ -7,9 +7,10 @@
 
 using namespace msgpack_detail;
 
-void MsgpackScanner::reset(qsizetype start)
+void MsgpackScanner::reset(qsizetype start, bool lenient)
 {
     m_start = m_pos = start;
+    m_lenient = lenient;
     m_pending.assign(1, 1);
 }
 
@@ -83,6 +84,9 @@ MsgpackScanner::Result MsgpackScanner::scan(const char *data, qsizetype size)
             }
         }
 
+        // Every item of a container takes at least one byte.
+        if (quint64(m_pos - m_start) + quint64(head) + length + items > quint64(m_limit))
+            throwTooLarge(quint64(m_pos - m_start) + quint64(head) + length + items, m_limit);
         if (container) {
             // The reader refuses a container inside kMsgpackMaxDepth others; the bottom
             // entry of the stack is not a container.
@@ -96,9 +100,9 @@ MsgpackScanner::Result MsgpackScanner::scan(const char *data, qsizetype size)
         } else {
             if (quint64(avail - head) < length || avail < head)
                 return Result::NeedMore;
-            if (kind == Text && !isValidUtf8(p + head, qsizetype(length)))
+            if (kind == Text && !m_lenient && !isValidUtf8(p + head, qsizetype(length)))
                 throwBadUtf8(m_pos + head);
-            if (kind == Ext)
+            if (kind == Ext && !m_lenient)
                 VornMsgpackDecoder::decodeObject(qint8(p[head - 1]),
                                                  QByteArrayView(p + head, qsizetype(length)));
             m_pos += head + qsizetype(length);

@@ -109,6 +109,12 @@ void VornSocketBackendChannel::onReadyRead()
     }
     if (!error.isEmpty())
         VORN_DEBUG(QStringLiteral("Error decoding received data: ") + error);
+    if (m_deserializer.overLimit() && m_socket && !closedByUs()) {
+        // The rest of the stream cannot be followed: reset the connection and say why.
+        setDisconnectReason(error);
+        destroySocket();
+        reportDisconnect();
+    }
 }
 
 void VornSocketBackendChannel::onFailure(const QString &error, bool peerClosed)

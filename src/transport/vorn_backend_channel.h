@@ -44,12 +44,15 @@ public:
     // Known once connect() has resolved the peer; nullopt before (or when resolving failed).
     virtual std::optional<bool> isLocalConnection() const = 0;
     virtual std::optional<int> defaultReconnectIntervalMs() const = 0;
+    // Why the channel ended the connection itself (a message beyond the size limit), or empty.
+    QString disconnectReason() const { return m_disconnectReason; }
 
 protected:
     // Hands one received value to the session: it must be a message list. Errors (also those of
     // the handler) become a diagnostic line and the value is dropped.
     void deliver(const Value &value);
     void reportDisconnect();
+    void setDisconnectReason(const QString &why) { m_disconnectReason = why; }
     bool closedByUs() const { return m_closedByUs; }
     void markClosedByUs() { m_closedByUs = true; }
     // connect()'s callback is kept until finishConnect() answers it once, from the event loop;
@@ -62,6 +65,7 @@ private:
     ChannelConnectCallback m_connectDone;
     ChannelMessageHandler m_onMessage;
     ChannelDisconnectHandler m_onDisconnect;
+    QString m_disconnectReason;
     bool m_closedByUs = false;
     bool m_disconnectReported = false;
 };

@@ -2,6 +2,7 @@
 
 #include "backend_address.h"
 #include "msgpack_codec.h"
+#include "streaming_msgpack_deserializer.h"
 
 #include "models/diagnostics.h"
 
@@ -37,6 +38,8 @@ void VornWebSocketBackendChannel::connect(ChannelConnectCallback done)
         m_local = *isPrivate;
         auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         m_socket = socket;
+        socket->setMaxAllowedIncomingMessageSize(quint64(defaultMaxMessageBytes()));
+        socket->setMaxAllowedIncomingFrameSize(quint64(defaultMaxMessageBytes()));
         QObject::connect(socket, &QWebSocket::connected, this, [this] {
             m_connected = true;
             finishConnect(std::nullopt);
@@ -64,6 +67,10 @@ void VornWebSocketBackendChannel::connect(ChannelConnectCallback done)
                 return;
             }
             m_connected = false;
+            if (m_socket && m_socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+                setDisconnectReason(QStringLiteral("The backend sent a message of more than %1 bytes, the limit of one "
+                                                   "message (VORN_MAX_MESSAGE_BYTES)")
+                                        .arg(defaultMaxMessageBytes()));
             VORN_DEBUG(QStringLiteral("WebSocket stream closed"));
             reportDisconnect();
         });

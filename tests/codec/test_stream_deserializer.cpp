@@ -17,57 +17,54 @@ QByteArray message(int action, const ValueMap &body)
     return encodeMsgpack(Value(ValueList{action, body}));
 }
 
-// The plain algorithm: every call decodes the buffered bytes from their first byte again.
-// The deserializer must give exactly what this gives, call by call.
-struct ReferenceStream {
-    QByteArray builder;
-
-    ValueList decode(QString &error)
-    {
-        error.clear();
-        const QByteArray bytes = std::exchange(builder, QByteArray());
-        qsizetype offset = 0;
-        ValueList out;
-        while (offset < bytes.size()) {
-            try {
-                out.append(decodeMsgpack(bytes, offset));
-            } catch (const IncompleteDataError &) {
-                break;
-            } catch (const VornError &e) {
-                error = e.message();
-                return {};
-            }
-        }
-        builder = bytes.mid(offset);
-        return out;
-    }
+struct Outcome {
+    ValueList values;
+    qint64 faults = 0;
+    qsizetype buffered = 0;
+    bool overLimit = false;
 };
 
-// Feeds `stream` in the given chunks to both and compares every call's outcome.
-void compareWithReference(const QByteArray &stream, const QList<qsizetype> &cuts)
+Outcome feed(const QByteArray &stream, const QList<qsizetype> &cuts, qint64 limit = defaultMaxMessageBytes())
 {
-    StreamingMsgpackDeserializer deserializer;
-    ReferenceStream reference;
+    StreamingMsgpackDeserializer deserializer(limit);
+    Outcome out;
     qsizetype from = 0;
     QList<qsizetype> ends = cuts;
     ends.append(stream.size());
     for (const qsizetype to : ends) {
-        const QByteArray chunk = stream.mid(from, to - from);
+        deserializer.addChunk(stream.mid(from, to - from));
         from = to;
-        deserializer.addChunk(chunk);
-        reference.builder.append(chunk);
-        QString expectedError;
-        const ValueList expected = reference.decode(expectedError);
-        ValueList got;
-        QString gotError;
+        QString error;
+        out.values += deserializer.decodeMessages(&error);
+        if (!error.isEmpty() && deserializer.faultCount() == out.faults)
+            qWarning("an error text without a fault");
+    }
+    out.faults = deserializer.faultCount();
+    out.buffered = deserializer.bufferedSize();
+    out.overLimit = deserializer.overLimit();
+    return out;
+}
+
+// However the stream is cut into chunks, the outcome is that of one chunk; a stream without
+// faults gives what decoding its values one by one gives.
+void compareWithReference(const QByteArray &stream, const QList<qsizetype> &cuts)
+{
+    const Outcome whole = feed(stream, {});
+    const Outcome got = feed(stream, cuts);
+    QCOMPARE(got.values, whole.values);
+    QCOMPARE(got.faults, whole.faults);
+    QCOMPARE(got.buffered, whole.buffered);
+    QCOMPARE(got.overLimit, whole.overLimit);
+    if (whole.faults == 0) {
+        ValueList plain;
+        qsizetype offset = 0;
         try {
-            got = deserializer.decodeMessages();
-        } catch (const VornError &e) {
-            gotError = e.message();
+            while (offset < stream.size())
+                plain.append(decodeMsgpack(stream, offset));
+        } catch (const IncompleteDataError &) {
         }
-        QCOMPARE(gotError, expectedError);
-        QCOMPARE(got, expected);
-        QCOMPARE(deserializer.bufferedSize(), reference.builder.size());
+        QCOMPARE(whole.values, plain);
+        QCOMPARE(whole.buffered, stream.size() - offset);
     }
 }
 
@@ -88,7 +85,10 @@ QList<QByteArray> fixtures()
         good2 + hex("91d6017a7a7a7a") + good1,               // date-time payload "zzzz"
         good1 + deep + good2,                                // too deep
         good1 + hex("dbffffff00") + QByteArray(100, 'x'),    // a text that never completes
-        good1 + hex("ddffffffff") + QByteArray(100, char(0xc0)), // a list that never completes
+        good1 + hex("dd0fffffff") + QByteArray(100, char(0xc0)), // a list that never completes
+        good1 + hex("920282a26964") + good2 + good1,         // a map that lacks an entry
+        good1 + hex("920381a16bd920") + good2 + good1,       // a text that lacks bytes
+        good1 + hex("9101") + good2,                         // not a message
     };
 }
 
@@ -101,7 +101,11 @@ private slots:
     void twoValuesInOneChunk();
     void oneValueOverThreeChunks();
     void chunkEndingOnBoundaryLeavesBufferEmpty();
-    void malformedStreamDropsBufferAndCarriesOn();
+    void faultsCostOnlyTheFaultyValue_data();
+    void faultsCostOnlyTheFaultyValue();
+    void oversizedMessageIsFatalAtOnce_data();
+    void oversizedMessageIsFatalAtOnce();
+    void valueGrowingPastTheLimitIsFatal();
     void nonThrowingFormKeepsEarlierValues();
     void unownedChunkIsCopied();
     void sameAsFullRedecode_data();
@@ -147,20 +151,89 @@ void TestStreamDeserializer::chunkEndingOnBoundaryLeavesBufferEmpty()
     QCOMPARE(d.bufferedSize(), 0);
 }
 
-void TestStreamDeserializer::malformedStreamDropsBufferAndCarriesOn()
+void TestStreamDeserializer::faultsCostOnlyTheFaultyValue_data()
 {
-    const QByteArray good = message(2, {{"id", 1}, {"patch", ValueList{}}});
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<ValueList>("expected");
+    const QByteArray a = message(2, {{"id", 1}, {"patch", ValueList{}}});
+    const QByteArray b = message(3, {{"target", 2}, {"name", "click"}, {"data", QString(40, u'x')}});
+    const Value va = decodeMsgpack(a), vb = decodeMsgpack(b);
+    QByteArray deep(kMsgpackMaxDepth + 1, char(0x91));
+    deep.append(char(0xc0));
+    QTest::newRow("bad extension payload") << a + hex("9202 81a15a d6017a7a7a7a") + b + a << ValueList{va, vb, va};
+    QTest::newRow("malformed UTF-8") << a + hex("9203 81a16b a2c328") + b << ValueList{va, vb};
+    QTest::newRow("0xc1") << a + hex("9203 81a16b c1") + b << ValueList{va, vb};
+    QTest::newRow("too deep") << a + deep + b << ValueList{va, vb};
+    QTest::newRow("not a message") << a + hex("9101") + b << ValueList{va, vb};
+    // Truncated messages: the next message was taken as their missing part.
+    QTest::newRow("map lacks an entry") << a + hex("920282a26964 05") + b + a << ValueList{va, vb, va};
+    QTest::newRow("text lacks bytes") << a + hex("920381a16b d920 6162") + b + a << ValueList{va, vb, va};
+}
+
+void TestStreamDeserializer::faultsCostOnlyTheFaultyValue()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(ValueList, expected);
     StreamingMsgpackDeserializer d;
-    d.addChunk(good + hex("c1") + good.left(4));
-    try {
-        d.decodeMessages();
-        QFAIL("no error");
-    } catch (const MsgpackFormatError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Invalid MessagePack format"));
-    }
+    d.addChunk(stream);
+    QString error;
+    QCOMPARE(d.decodeMessages(&error), expected);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(d.faultCount(), 1);
     QCOMPARE(d.bufferedSize(), 0);
-    d.addChunk(good);
-    QCOMPARE(d.decodeMessages(), ValueList{decodeMsgpack(good)});
+    compareWithReference(stream, {3});
+    // The throwing form reports the fault.
+    StreamingMsgpackDeserializer throwing;
+    throwing.addChunk(stream);
+    QVERIFY_THROWS_EXCEPTION(MsgpackFormatError, throwing.decodeMessages());
+}
+
+// A header that claims more than one message may hold fails at once, without waiting for the
+// bytes: the connection has to be reset.
+void TestStreamDeserializer::oversizedMessageIsFatalAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("text of 4 GiB") << hex("dbffffffff") << defaultMaxMessageBytes();
+    QTest::newRow("bin of 4 GiB") << hex("c6ffffffff") << defaultMaxMessageBytes();
+    QTest::newRow("ext of 4 GiB") << hex("c9ffffffff01") << defaultMaxMessageBytes();
+    QTest::newRow("list of 2^32 items") << hex("9201 81a161 ddffffffff") << defaultMaxMessageBytes();
+    QTest::newRow("map of 2^32 entries") << hex("9201 dfffffffff") << defaultMaxMessageBytes();
+    QTest::newRow("text over a small limit") << hex("9201 81a161 da0400") << qint64(1000);
+}
+
+void TestStreamDeserializer::oversizedMessageIsFatalAtOnce()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(qint64, limit);
+    const QByteArray good = message(2, {{"id", 1}, {"patch", ValueList{}}});
+    StreamingMsgpackDeserializer d(limit);
+    d.addChunk(good + header);
+    QString error;
+    QCOMPARE(d.decodeMessages(&error), ValueList{decodeMsgpack(good)});
+    QVERIFY(d.overLimit());
+    QVERIFY2(error.contains(QStringLiteral("at most %1 bytes").arg(limit)), qPrintable(error));
+    QCOMPARE(d.bufferedSize(), 0);
+    d.addChunk(QByteArray(64, 'x') + good);
+    QCOMPARE(d.decodeMessages(&error), ValueList{});
+    QCOMPARE(d.bufferedSize(), 0);
+}
+
+void TestStreamDeserializer::valueGrowingPastTheLimitIsFatal()
+{
+    // Each item is small; together they pass the limit while they arrive.
+    ValueList items;
+    for (int i = 0; i < 100; ++i)
+        items.append(QString(30, u'a'));
+    const QByteArray big = message(2, {{"id", 1}, {"patch", items}});
+    StreamingMsgpackDeserializer d(1000);
+    for (qsizetype at = 0; at < big.size() && !d.overLimit(); at += 100) {
+        d.addChunk(big.mid(at, 100));
+        QVERIFY(d.decodeMessages(nullptr).isEmpty());
+    }
+    QVERIFY(d.overLimit());
+    QVERIFY(feed(big, {}, 1000).overLimit);
+    QVERIFY(!feed(big, {}, big.size()).overLimit);
 }
 
 void TestStreamDeserializer::nonThrowingFormKeepsEarlierValues()
@@ -173,8 +246,8 @@ void TestStreamDeserializer::nonThrowingFormKeepsEarlierValues()
     QVERIFY(error.isEmpty());
     d.addChunk(good.mid(5) + good + hex("a2c328") + good);
     const ValueList values = d.decodeMessages(&error);
-    QCOMPARE(values.size(), 2);
-    QCOMPARE(values[1], decodeMsgpack(good));
+    QCOMPARE(values.size(), 3); // the text with malformed UTF-8 alone is dropped
+    QCOMPARE(values[2], decodeMsgpack(good));
     QVERIFY(error.startsWith("Malformed UTF-8"));
     QCOMPARE(d.bufferedSize(), 0);
 }
