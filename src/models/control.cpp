@@ -1,4 +1,5 @@
 #include "control.h"
+#include "control_build.h"
 
 #include "diagnostics.h"
 #include "errors.h"
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,21 +24,38 @@ constexpr size_t kInternLimit = 4096;
 constexpr qsizetype kInternMaxLength = 48;
 
 // Type names are a small vocabulary: they are kept for the life of the process, so a control
-// holds a plain pointer to its type's text.
+// holds a plain pointer to its type's text. Only the first kTypeInternLimit names are kept (the
+// catalogue's and every extension's fit many times over); a backend that makes up names by the
+// thousand gets nullptr past that, and each such control keeps its own text, freed with it.
+constexpr size_t kTypeInternLimit = 1024;
+
+QMutex &typeTableLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::unordered_map<std::string_view, const QString *> *typeTable()
+{
+    static auto *table = new std::unordered_map<std::string_view, const QString *>();
+    return table;
+}
+
 const QString *internType(QByteArrayView utf8)
 {
     struct Interned {
         QByteArray utf8;
         QString text;
     };
-    static QMutex lock;
     static auto *storage = new std::deque<Interned>(); // stable addresses, never freed
-    static auto *table = new std::unordered_map<std::string_view, const QString *>();
-    QMutexLocker guard(&lock);
+    auto *table = typeTable();
+    QMutexLocker guard(&typeTableLock());
     const std::string_view key(utf8.data(), size_t(utf8.size()));
     auto it = table->find(key);
     if (it != table->end())
         return it->second;
+    if (table->size() >= kTypeInternLimit)
+        return nullptr;
     const Interned &entry = storage->emplace_back(Interned{utf8.toByteArray(), QString::fromUtf8(utf8)});
     table->emplace(std::string_view(entry.utf8.constData(), size_t(entry.utf8.size())), &entry.text);
     return &entry.text;
@@ -105,10 +124,20 @@ struct Control::Extras {
     int nextId = 1;
 };
 
-Control::Control(qint64 id, const QString &type) : Control(id, internType(type.toUtf8()), Interned{}) {}
+Control::Control(qint64 id, const QString &type) : Control(id, internType(type.toUtf8()), Interned{})
+{
+    if (!m_type) {
+        m_ownType = std::make_unique<QString>(type);
+        m_type = m_ownType.get();
+        m_notifyParent = type == u"C";
+    }
+}
 
 Control::Control(qint64 id, const QString *type, Interned) : m_id(id), m_type(type)
 {
+    if (!m_type)
+        return; // an uninterned name: the caller sets it
+
     if (*m_type == u"C")
         m_notifyParent = true;
 }
@@ -134,6 +163,12 @@ Control::Extras &Control::extras()
 
 // ---- Construction ---------------------------------------------------------------------------
 
+qsizetype Control::internedTypeNameCount()
+{
+    QMutexLocker guard(&typeTableLock());
+    return qsizetype(typeTable()->size());
+}
+
 ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const ControlPtr &parent)
 {
     const Value *type = map.find("_c");
@@ -149,13 +184,32 @@ ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const Contro
                                  : QStringLiteral("nothing")) +
                         QStringLiteral(" in ") + Value(map).toText());
 
-    auto control = std::make_shared<Control>(idValue->toInt(), internType(type->utf8()), Interned{});
+    const qint64 id = idValue->toInt();
+    if (host) {
+        // A second control under a live id would take over the index: every later patch or
+        // method call for the first one would reach it instead.
+        if (const ControlPtr owner = host->controls().get(id); owner && owner->isAttached())
+            throw StateError(QStringLiteral("Control id %1 is already taken by %2: refusing the %3 that claims it")
+                                 .arg(id)
+                                 .arg(idText(*owner), type->toString()));
+    }
+    auto control = std::make_shared<Control>(id, internType(type->utf8()), Interned{});
+    if (!control->m_type) {
+        control->m_ownType = std::make_unique<QString>(type->toString());
+        control->m_type = control->m_ownType.get();
+        control->m_notifyParent = *control->m_type == u"C";
+    }
     if (parent)
         control->m_parent = parent;
     if (host) {
         control->m_host = host->anchor();
         host->controls().set(control->m_id, control);
     }
+    control->m_building = true;
+    struct BuildingDone {
+        Control &c;
+        ~BuildingDone() { c.m_building = false; }
+    } buildingDone{*control};
     control->m_properties.reserve(map.size() - 2);
     for (const auto &[key, value] : map) {
         if (key.isString()) {
@@ -166,6 +220,66 @@ ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const Contro
         control->m_properties.append(internKey(key), transformIfControl(value, control, host));
     }
     return control;
+}
+
+namespace {
+
+bool holdsControl(const Value &value, const Control *control)
+{
+    switch (value.type()) {
+    case Value::Type::Control:
+        return value.control().get() == control;
+    case Value::Type::List:
+        for (const Value &v : value.list())
+            if (holdsControl(v, control))
+                return true;
+        return false;
+    case Value::Type::Map:
+        for (const auto &[k, v] : value.map())
+            if (holdsControl(v, control))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool Control::isAttached() const
+{
+    ControlPtr hold;
+    const Control *c = this;
+    while (!c->m_building) {
+        ControlPtr parent = c->m_parent.lock();
+        if (!parent || parent->m_building)
+            return true;
+        bool held = false;
+        for (const auto &[k, v] : parent->m_properties) {
+            if (holdsControl(v, c)) {
+                held = true;
+                break;
+            }
+        }
+        if (!held)
+            return false;
+        hold = std::move(parent);
+        c = hold.get();
+    }
+    return true;
+}
+
+Value transformReplacing(Value *slot, const Value &value, const ControlPtr &parent, ControlHost *host)
+{
+    if (!slot)
+        return Control::transformIfControl(value, parent, host);
+    Value old = std::exchange(*slot, Value());
+    try {
+        return Control::transformIfControl(value, parent, host);
+    } catch (...) {
+        *slot = std::move(old);
+        throw;
+    }
 }
 
 Value Control::transformIfControl(const Value &value, const ControlPtr &parent, ControlHost *host)
@@ -412,7 +526,7 @@ void mergeMaps(Control &control, ValueMap &target, const ValueMap &source, QList
             continue;
         if (key.isString() && (key.utf8() == "_i" || key.utf8() == "_c"))
             continue;
-        Value transformed = Control::transformIfControl(value, control.shared_from_this(), host);
+        Value transformed = transformReplacing(current, value, control.shared_from_this(), host);
         if (current)
             *current = std::move(transformed);
         else

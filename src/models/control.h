@@ -42,10 +42,15 @@ public:
     Control &operator=(const Control &) = delete;
 
     // ---- Construction -------------------------------------------------------------------
+    // How many type names are kept for the life of the process (bounded).
+    static qsizetype internedTypeNameCount();
+
     // Builds a node from a map with "_c" (text, required) and "_i" (integer). The node is put
     // into host's index before its children are built; nested maps with "_c" become child
     // controls with this node as parent. host may be null (a detached tree, used by tests).
-    // Throws TypeError ("Missing _c field in data: ...", or a wrong "_c"/"_i" type).
+    // Throws TypeError ("Missing _c field in data: ...", or a wrong "_c"/"_i" type), and
+    // StateError when the id belongs to a live control that is still in host's tree (the page
+    // and its window included): that control keeps the id and the tree is left unchanged.
     static ControlPtr fromMap(const ValueMap &map, ControlHost *host, const ControlPtr &parent = {});
     // Maps with "_c" become controls; other maps and lists are copied with their values
     // transformed; anything else is returned as it is.
@@ -170,17 +175,22 @@ private:
     struct Extras;
     struct PendingCall;
     Extras &extras();
+    // Still part of its tree: every ancestor holds the node in its properties (or is being
+    // built), up to a node without a parent.
+    bool isAttached() const;
     void runHandlers(const QString &name, const Value &args, MethodReply reply);
     void resumePendingCalls();
 
     qint64 m_id;
-    const QString *m_type; // interned: one shared text per type name
+    const QString *m_type; // interned (one shared text per type name), or m_ownType
+    std::unique_ptr<QString> m_ownType;
     ValueMap m_properties;
     std::weak_ptr<Control> m_parent;
     QExplicitlySharedDataPointer<ControlHostAnchor> m_host;
     std::unique_ptr<Extras> m_extras; // listeners, handlers, pending calls: most nodes have none
     quint32 m_indexToken = 0;
     bool m_notifyParent = false;
+    bool m_building = false; // fromMap() is building its children
 };
 
 // The link from a tree to its owner. A session implements it; a bare ControlHost is a tree

@@ -9,6 +9,7 @@
 // Values are built into controls with the nearest control on the path as their parent.
 
 #include "control.h"
+#include "control_build.h"
 
 #include "diagnostics.h"
 #include "errors.h"
@@ -196,11 +197,12 @@ void Control::applyPatch(const ValueList &patch, ControlHost *host)
         case OperationType::replace: {
             const PatchTarget t = resolve(self, index, element(op, 1));
             const Value &key = element(op, 2);
-            Value value = transformIfControl(element(op, 3), t.control, host);
             if (t.map) {
+                Value value = transformReplacing(t.map->find(key), element(op, 3), t.control, host);
                 t.map->insert(key, std::move(value));
             } else if (t.list) {
-                (*t.list)[listIndex(key, t.list->size() - 1, op)] = std::move(value);
+                Value &slot = (*t.list)[listIndex(key, t.list->size() - 1, op)];
+                slot = transformReplacing(&slot, element(op, 3), t.control, host);
             } else {
                 throw StateError(QStringLiteral("Replace operation can be applied to lists or maps: ") +
                                  opValue.toText());
@@ -216,11 +218,13 @@ void Control::applyPatch(const ValueList &patch, ControlHost *host)
             if (!t.map && !t.list)
                 throw StateError(QStringLiteral("Add operation can be applied to lists or maps: ") +
                                  opValue.toText());
-            Value value = transformIfControl(element(op, 3), t.control, host);
-            if (t.map)
+            if (t.map) {
+                Value value = transformReplacing(t.map->find(key), element(op, 3), t.control, host);
                 t.map->insert(key, std::move(value));
-            else
-                t.list->insert(listIndex(key, t.list->size(), op), std::move(value));
+            } else {
+                const qsizetype at = listIndex(key, t.list->size(), op);
+                t.list->insert(at, transformIfControl(element(op, 3), t.control, host));
+            }
             t.control->notify();
             break;
         }

@@ -8,6 +8,7 @@
 // Maps keep insertion order (the wire and property merges depend on it) and accept keys of
 // any type, as MessagePack does.
 
+#include <limits>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -33,11 +34,22 @@ struct TimeOfDay {
 // A signed span of time in microseconds.
 struct Duration {
     qint64 microseconds = 0;
-    static constexpr Duration fromMilliseconds(qint64 ms) { return {ms * 1000}; }
-    static constexpr Duration fromSeconds(qint64 s) { return {s * 1000000}; }
+    // Saturating: a count beyond what microseconds hold gives the largest (or smallest) span.
+    static constexpr Duration fromMilliseconds(qint64 ms) { return {saturated(ms, 1000)}; }
+    static constexpr Duration fromSeconds(qint64 s) { return {saturated(s, 1000000)}; }
     constexpr qint64 milliseconds() const { return microseconds / 1000; }
     bool operator==(const Duration &) const = default;
     auto operator<=>(const Duration &) const = default;
+
+private:
+    static constexpr qint64 saturated(qint64 count, qint64 unit)
+    {
+        if (count > std::numeric_limits<qint64>::max() / unit)
+            return std::numeric_limits<qint64>::max();
+        if (count < std::numeric_limits<qint64>::min() / unit)
+            return std::numeric_limits<qint64>::min();
+        return count * unit;
+    }
 };
 
 class Value;

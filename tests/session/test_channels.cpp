@@ -281,11 +281,12 @@ private slots:
         QCOMPARE(delays, (QList<int>{1000, 0, 3000}));
         QCOMPARE(got.size(), 2);
 
-        // The scenario builds into a tree where the view wins id 20 over the offstage text.
+        // The scenario builds into a tree where every control has its own id.
         ControlHost host;
         const ControlPtr page = Control::fromMap(ValueMap{{"_c", "Page"}, {"_i", 1}, {"window", ValueMap{{"_c", "Window"}, {"_i", 2}}}}, &host);
         page->update(RegisterClientResponseBody::fromJson(got.at(0).body).pagePatch, true);
         QCOMPARE(host.controls().get(20)->type(), QStringLiteral("View"));
+        QCOMPARE(host.controls().get(21)->getString("text"), QStringLiteral("OFF1"));
         QCOMPARE(page->children("views").first()->children("controls").size(), 3);
         const PatchControlRequestBody patch = PatchControlRequestBody::fromJson(got.at(1).body);
         host.controls().get(patch.id)->applyPatch(patch.patch, &host);

@@ -23,7 +23,7 @@ struct NotifyLog {
     }
 };
 
-ValueMap ctl(const char *type, qint64 id, ValueMap props = {})
+ValueMap ctl(const QString &type, qint64 id, ValueMap props = {})
 {
     ValueMap m{{"_c", type}, {"_i", id}};
     for (const auto &[k, v] : props)
@@ -244,8 +244,10 @@ private slots:
         QVERIFY(g_lines.contains(QStringLiteral("WeakValueMap.finalizer: 2")));
 
         // A replaced entry is not removed by the old control's end.
-        ControlPtr first = Control::fromMap(ctl("Text", 9), &host);
-        ControlPtr second = Control::fromMap(ctl("Text", 9), &host);
+        ControlPtr first = Control::fromMap(ctl("Text", 9), nullptr);
+        host.controls().set(9, first);
+        ControlPtr second = Control::fromMap(ctl("Text", 9), nullptr);
+        host.controls().set(9, second);
         first.reset();
         QCOMPARE(host.controls().get(9), second);
         host.controls().remove(9);
@@ -368,6 +370,67 @@ private slots:
         } catch (const VornError &e) {
             QCOMPARE(e.message(), error);
         }
+    }
+
+    // A control whose id is still in the tree took over that id: after a Text with id 1, every
+    // patch for the page went to the Text.
+    void takenIdsAreRefused()
+    {
+        ControlHost host;
+        const ControlPtr page = Control::fromMap(
+            ctl("Page", 1, {{"window", ctl("Window", 2)}, {"controls", ValueList{ctl("Text", 3)}}}), &host);
+        const ValueList controlsNode{0, ValueMap{{"controls", ValueList{1}}}};
+        const QList<ValueMap> claims{
+            ctl("Text", 1),
+            ctl("Text", 2),
+            ctl("Text", 3),
+            ctl("Container", 10, {{"content", ctl("Text", 3)}}),      // deep inside a new subtree
+            ctl("Row", 11, {{"controls", ValueList{ctl("Text", 12), ctl("Text", 12)}}}), // siblings
+        };
+        for (const ValueMap &claim : claims) {
+            try {
+                page->applyPatch(ValueList{controlsNode, ValueList{1, 1, 1, claim}}, &host);
+                QFAIL(qPrintable(Value(claim).toText()));
+            } catch (const StateError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("is already taken by")), qPrintable(e.message()));
+            }
+            QCOMPARE(host.controls().get(1), page);
+            QCOMPARE(host.controls().get(2), page->child("window"));
+            QCOMPARE(page->children("controls").size(), 1);
+            QCOMPARE(host.controls().get(3), page->children("controls").first());
+            for (qint64 id : {10, 11, 12})
+                QVERIFY(!host.controls().get(id));
+        }
+        // An id that left the tree may come back, even while a view still holds the old control.
+        const ControlPtr old = host.controls().get(3);
+        page->applyPatch(ValueList{controlsNode, ValueList{2, 1, 0}, ValueList{1, 1, 0, ctl("Text", 3, {{"value", "new"}})}},
+                         &host);
+        QCOMPARE(host.controls().get(3)->getString("value"), QStringLiteral("new"));
+        QVERIFY(host.controls().get(3) != old);
+        // What a value replaces is out of the tree while the value is built: a backend that sends
+        // the same page again (a reconnect) or replaces a control by its namesake is no intruder.
+        page->update(ValueMap{{"controls", ValueList{ctl("Text", 3, {{"value", "again"}})}}}, true);
+        QCOMPARE(host.controls().get(3)->getString("value"), QStringLiteral("again"));
+        page->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "window", ctl("Window", 2, {{"title", "t"}})}}, &host);
+        QCOMPARE(host.controls().get(2)->getString("title"), QStringLiteral("t"));
+        QCOMPARE(host.controls().get(2), page->child("window"));
+        // A refused replacement leaves the old value in place.
+        QVERIFY_THROWS_EXCEPTION(StateError, page->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "window", ctl("Window", 3)}}, &host));
+        QCOMPARE(page->child("window"), host.controls().get(2));
+    }
+
+    // Every distinct type name was kept for the life of the process.
+    void typeNamesOutsideTheVocabularyAreNotKept()
+    {
+        ControlHost host;
+        for (int i = 0; i < 3000; ++i) {
+            const QString type = QStringLiteral("Made-up type %1").arg(i);
+            const ControlPtr c = Control::fromMap(ctl(type, 100 + i), &host);
+            QCOMPARE(c->type(), type);
+        }
+        QVERIFY(Control::internedTypeNameCount() <= 1024);
+        const ControlPtr text = Control::fromMap(ctl("Text", 5), &host);
+        QCOMPARE(text->type(), QStringLiteral("Text"));
     }
 
     void patchStopsAtTheFailingOperation()

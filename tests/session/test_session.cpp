@@ -480,6 +480,39 @@ private slots:
         QCOMPARE(backend.sendQueueSize(), queued + 1);
     }
 
+    // An interval of 0 retried in a busy loop and its timeout never fired; a negative one
+    // stopped reconnecting.
+    void reconnectIntervalIsClampedAndTimesOut_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -5;
+    }
+
+    void reconnectIntervalIsClampedAndTimesOut()
+    {
+        QFETCH(int, interval);
+        Env env;
+        auto errors = std::make_shared<VornAppErrorsHandler>();
+        VornBackendOptions o = env.options(QStringLiteral("/tmp/none.sock"));
+        o.reconnectIntervalMs = interval;
+        o.reconnectTimeoutMs = 1000;
+        o.errorsHandler = errors;
+        VornBackend backend(o);
+        env.wire.failConnect = QStringLiteral("Connection refused");
+        start(backend, env);
+        for (int i = 0; i < 3; ++i) {
+            env.now += 100;
+            env.runTimers();
+        }
+        QCOMPARE(env.delays, (QList<int>{kMinReconnectDelayMs, kMinReconnectDelayMs, kMinReconnectDelayMs,
+                                         kMinReconnectDelayMs}));
+        env.now += 1000;
+        env.runTimers();
+        QVERIFY(env.timers.isEmpty());
+        QCOMPARE(errors->error(), std::optional<QString>(QStringLiteral("Connection refused")));
+    }
+
     void timeoutWithoutStatusTextUsesTheTimeoutMessage()
     {
         Env env;
