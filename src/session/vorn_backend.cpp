@@ -483,6 +483,10 @@ void VornBackend::onDisconnect(quint64 channelGeneration)
         delay = base.value_or(uds ? 200 : 500);
     }
 
+    // A delay of 0 or less would retry in a busy loop (and 0 reads as "not reconnecting yet",
+    // so the timeout would never fire).
+    delay = std::max(delay, kMinReconnectDelayMs);
+
     if (m_options.reconnectTimeoutMs && now - m_reconnectStartMs >= *m_options.reconnectTimeoutMs) {
         if (m_options.errorsHandler)
             m_options.errorsHandler->setError(
@@ -491,7 +495,9 @@ void VornBackend::onDisconnect(quint64 channelGeneration)
                     : m_error);
         return;
     }
-    reconnect(uds ? QString() : QStringLiteral("Loading..."), delay);
+    // A channel that ended the connection itself says why instead of the usual status.
+    const QString reason = m_channel ? m_channel->disconnectReason() : QString();
+    reconnect(!reason.isEmpty() ? reason : uds ? QString() : QStringLiteral("Loading..."), delay);
 }
 
 void VornBackend::reconnect(const QString &status, int delayMs)

@@ -65,6 +65,9 @@ struct SessionStore {
 
 enum class PlatformBrightness { light, dark };
 
+// The shortest delay between two connection attempts.
+inline constexpr int kMinReconnectDelayMs = 50;
+
 struct VornBackendOptions {
     // "tcp://host:port", a local socket path, "http(s)://..." or "mock".
     QString pageUrl;
@@ -76,6 +79,7 @@ struct VornBackendOptions {
     // Id of the embedding control in the parent session (an embedded app); nullopt for the root.
     std::optional<qint64> controlId;
     std::shared_ptr<VornAppErrorsHandler> errorsHandler;
+    // Reconnect delays below kMinReconnectDelayMs are raised to it.
     std::optional<int> reconnectIntervalMs;
     std::optional<int> reconnectTimeoutMs;
     // Looked up in order; the root view appends the core extension last.
@@ -108,6 +112,8 @@ public:
     ControlPtr window() const; // the page's "window" child, or null
     const QList<std::shared_ptr<VornExtension>> &extensions() const { return m_options.extensions; }
     const QString &pageUrl() const { return m_options.pageUrl; }
+    // Changes the address of the next connection (the packaged client learns it late).
+    void setPageUrl(const QString &url) { m_options.pageUrl = url; }
     const QString &assetsDir() const { return m_options.assetsDir; }
     const VornBackendOptions &options() const { return m_options; }
     // "android", "fuchsia", "ios", "linux", "macos" or "windows"; follows the page's "platform".

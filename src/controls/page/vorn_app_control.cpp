@@ -6,6 +6,9 @@
 #include "root/vorn_app.h"
 #include "session/vorn_backend.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class VornAppControl : public ItemControlView<VisualLeaf> {
@@ -34,9 +37,9 @@ public:
         o.controlId = c.id();
         o.errorsHandler = m_errors;
         if (auto v = c.getOptionalInt("reconnect_interval_ms"))
-            o.reconnectIntervalMs = int(*v);
+            o.reconnectIntervalMs = int(std::clamp<qint64>(*v, 0, std::numeric_limits<int>::max()));
         if (auto v = c.getOptionalInt("reconnect_timeout_ms"))
-            o.reconnectTimeoutMs = int(*v);
+            o.reconnectTimeoutMs = int(std::clamp<qint64>(*v, 0, std::numeric_limits<int>::max()));
         o.extensions = outer->extensions;
         const Value args = c.get("args");
         if (args.isMap()) {
