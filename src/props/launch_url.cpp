@@ -14,7 +14,33 @@ UrlOpener &opener()
     return current;
 }
 
+QStringList &allowedSchemes()
+{
+    static QStringList schemes = [] {
+        QStringList out{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"), QStringLiteral("tel")};
+        const QStringList extra =
+            qEnvironmentVariable("VORN_ALLOWED_URL_SCHEMES").split(u',', Qt::SkipEmptyParts);
+        for (const QString &scheme : extra) {
+            const QString name = scheme.trimmed().toLower();
+            if (!name.isEmpty() && !out.contains(name))
+                out.append(name);
+        }
+        return out;
+    }();
+    return schemes;
+}
+
 } // namespace
+
+QStringList allowedUrlSchemes() { return allowedSchemes(); }
+
+void setAllowedUrlSchemes(const QStringList &schemes)
+{
+    QStringList out;
+    for (const QString &scheme : schemes)
+        out.append(scheme.trimmed().toLower());
+    allowedSchemes() = out;
+}
 
 std::optional<Url> parseUrl(const Value &value)
 {
@@ -44,6 +70,15 @@ UrlLaunchRequest urlLaunchRequest(const Url &url, LaunchMode mode, std::optional
     request.url = QUrl(url.url, QUrl::StrictMode);
     if (!request.url.isValid() || url.url.trimmed().isEmpty())
         throw FormatError(QStringLiteral("Invalid web address \"%1\": %2").arg(url.url, request.url.errorString()));
+    const QString scheme = request.url.scheme().toLower();
+    if (!allowedUrlSchemes().contains(scheme))
+        throw FormatError(
+            scheme.isEmpty()
+                ? QStringLiteral("Refusing to open \"%1\": an address needs a scheme (%2)")
+                      .arg(url.url, allowedUrlSchemes().join(QStringLiteral(", ")))
+                : QStringLiteral("Refusing to open \"%1\": the scheme \"%2\" is not allowed (allowed: %3; an app adds "
+                                 "schemes with VORN_ALLOWED_URL_SCHEMES)")
+                      .arg(url.url, scheme, allowedUrlSchemes().join(QStringLiteral(", "))));
     request.browser = browser.value_or(BrowserConfiguration{});
     request.webView = webView.value_or(WebViewConfiguration{});
     return request;

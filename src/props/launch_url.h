@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -46,9 +47,16 @@ struct UrlLaunchRequest {
 std::optional<Url> parseUrl(const Value &value);
 std::optional<Url> getUrl(const Control &control); // "url"
 
+// The schemes an address may have to be opened: "http", "https", "mailto" and "tel", and the
+// comma-separated names in the environment variable VORN_ALLOWED_URL_SCHEMES. Anything else
+// ("file", "javascript", custom handlers) could run local programs or files on the backend's
+// word, so it is refused unless the app allows it.
+QStringList allowedUrlSchemes();
+void setAllowedUrlSchemes(const QStringList &schemes);
+
 // Builds the request: the target is the value's, else webOnlyWindowName; "_blank" turns the
 // platform default into an external application. Raises FormatError for an address that does
-// not parse.
+// not parse or whose scheme is not allowed.
 UrlLaunchRequest urlLaunchRequest(const Url &url, LaunchMode mode = LaunchMode::PlatformDefault,
                                   std::optional<BrowserConfiguration> browser = std::nullopt,
                                   std::optional<WebViewConfiguration> webView = std::nullopt,

@@ -499,6 +499,41 @@ private slots:
         QCOMPARE(opened[3].target, QStringLiteral("_self"));
     }
 
+    // Addresses from the backend were opened with any scheme: a "file" address runs what the
+    // desktop associates with the file.
+    void urlSchemes_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("http") << "http://example.org" << true;
+        QTest::newRow("https upper case") << "HTTPS://example.org" << true;
+        QTest::newRow("mailto") << "mailto:a@example.org" << true;
+        QTest::newRow("tel") << "tel:+15550100" << true;
+        QTest::newRow("file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom handler") << "steam://run/1" << false;
+        QTest::newRow("no scheme") << "/etc/passwd" << false;
+        QTest::newRow("allowed by the app") << "myapp://settings" << true;
+    }
+
+    void urlSchemes()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        const QStringList before = allowedUrlSchemes();
+        setAllowedUrlSchemes(before + QStringList{QStringLiteral("myapp")});
+        int opened = 0;
+        setUrlOpener([&](const UrlLaunchRequest &) { return ++opened, true; });
+        try {
+            openWebBrowser(Url{address, std::nullopt});
+        } catch (const FormatError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Refusing to open")), qPrintable(e.message()));
+        }
+        setUrlOpener({});
+        setAllowedUrlSchemes(before);
+        QCOMPARE(opened, opens ? 1 : 0);
+    }
+
     void readers()
     {
         Control c(3, QStringLiteral("Container"));
