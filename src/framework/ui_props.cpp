@@ -7,6 +7,10 @@
 #include "props/geometry.h"
 #include "props/launch_url.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace ui {
 
 std::optional<QColor> color(const Value &value, const ColorScheme *scheme)
@@ -84,17 +88,30 @@ CrossAxisAlignment crossAxisAlignment(const Value &value, CrossAxisAlignment def
     return def;
 }
 
+namespace {
+
+// Milliseconds as a timer takes them: NaN is 0, anything beyond an int is the nearest int.
+int clampedMs(double ms)
+{
+    if (std::isnan(ms))
+        return 0;
+    return int(std::clamp(ms, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
 int durationMs(const Value &value, int def)
 {
     if (value.isNumber())
-        return int(value.toDouble());
+        return clampedMs(value.toDouble());
     if (value.isDuration())
-        return int(value.duration().milliseconds());
+        return clampedMs(double(value.duration().milliseconds()));
     if (value.isMap()) {
-        const qint64 ms = value["microseconds"].toInt() / 1000 + value["milliseconds"].toInt()
-            + value["seconds"].toInt() * 1000 + value["minutes"].toInt() * 60000
-            + value["hours"].toInt() * 3600000 + value["days"].toInt() * 86400000;
-        return int(ms);
+        // In doubles: the parts of a hostile map would overflow 64-bit integers.
+        const double ms = double(value["microseconds"].toInt()) / 1000 + double(value["milliseconds"].toInt())
+            + double(value["seconds"].toInt()) * 1000 + double(value["minutes"].toInt()) * 60000
+            + double(value["hours"].toInt()) * 3600000 + double(value["days"].toInt()) * 86400000;
+        return clampedMs(ms);
     }
     return def;
 }
@@ -109,7 +126,7 @@ std::optional<Animation> animation(const Value &value)
     const auto a = parseAnimation(value);
     if (!a)
         return std::nullopt;
-    return Animation{int(a->duration.milliseconds()), a->curve};
+    return Animation{clampedMs(double(a->duration.milliseconds())), a->curve};
 }
 
 void openTapUrl(const Control &control)

@@ -12,6 +12,8 @@
 #include "session/vorn_backend.h"
 #include "root/page_media.h"
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QHostInfo>
 #include <QImage>
@@ -271,6 +273,9 @@ private:
         }
     }
 
+    // 8K UHD and a little more: 128 MiB as an image.
+    static constexpr qint64 kMaxScreenshotPixels = qint64(32) * 1024 * 1024;
+
     void takeScreenshot(const Value &args, MethodReply reply)
     {
         const int delay = ui::durationMs(args["delay"], 20);
@@ -289,7 +294,19 @@ private:
                 return;
             }
             const qreal target = ratio.value_or(window->effectiveDevicePixelRatio());
-            const QSize size(qRound(window->width() * target), qRound(window->height() * target));
+            // Computed in doubles: a hostile ratio overflows any integer size.
+            const double width = double(window->width()) * target, height = double(window->height()) * target;
+            if (!(target > 0) || !(width * height <= double(kMaxScreenshotPixels))) {
+                reply({}, QStringLiteral("A \"pixel_ratio\" of %1 is out of range: a screenshot may have at most %2 "
+                                         "pixels (this window allows a ratio up to %3)")
+                              .arg(target)
+                              .arg(kMaxScreenshotPixels)
+                              .arg(std::sqrt(double(kMaxScreenshotPixels) /
+                                             std::max(1.0, double(window->width()) * window->height())),
+                                   0, 'f', 2));
+                return;
+            }
+            const QSize size(qRound(width), qRound(height));
             if (image.size() != size && !size.isEmpty())
                 image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QByteArray png;
