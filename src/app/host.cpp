@@ -6,9 +6,9 @@
 #include "models/errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpSocket>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -60,7 +60,11 @@ AppHost::AppHost(const QStringList &commandLine, const PrepareOptions &options, 
 {
 }
 
-AppHost::~AppHost() = default;
+AppHost::~AppHost()
+{
+    if (!m_state.privateDir.isEmpty())
+        QDir(m_state.privateDir).removeRecursively();
+}
 
 void AppHost::start()
 {
@@ -88,8 +92,19 @@ void AppHost::start()
 
 void AppHost::prepare()
 {
+    PrepareOptions options = m_options;
+    // Unpacking a big archive takes a while: say how far it got (and keep the screen alive).
+    QElapsedTimer sinceShown;
+    options.unpackProgress = [this, &sinceShown](qint64 done, qint64 total) {
+        if (sinceShown.isValid() && sinceShown.elapsed() < 100)
+            return;
+        sinceShown.start();
+        const int percent = total > 0 ? int(done * 100 / total) : 0;
+        m_screens->showProgress(QStringLiteral("Unpacking the app\u2026 %1%").arg(percent));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     try {
-        m_state = prepareApp(m_commandLine, m_options);
+        m_state = prepareApp(m_commandLine, options);
     } catch (const VornError &error) {
         showError(QStringLiteral("Error starting app"), error.message());
         return;
@@ -147,9 +162,12 @@ void AppHost::showRootView()
     if (m_state.developerMode) {
         m_root->app->show();
     } else {
-        waitUntilListening(m_state.serverPort, [this] {
-            if (m_root && m_root->app)
-                m_root->app->show();
+        waitUntilListening([this](const QString &address) {
+            if (!m_root || !m_root->app)
+                return;
+            if (VornBackend *backend = m_root->app->backend())
+                backend->setPageUrl(address);
+            m_root->app->show();
         });
     }
 #else
@@ -192,40 +210,37 @@ void AppHost::showRootView()
 #endif
 }
 
-void AppHost::waitUntilListening(quint16 port, std::function<void()> then)
+void AppHost::waitUntilListening(std::function<void(const QString &address)> then)
 {
-    // A probe that connects and closes at once; the program's server takes it for a client
-    // that left without a word. Gives up after a while and lets the session try on its own.
+    // The page address is the program's own server, never what another local process may have
+    // put in its place: our Python side listens on the socket path in our private folder (only
+    // we can create it); a program that listens on VORN_SERVER_PORT counts once a socket of this
+    // process (the program runs inside it) listens there. Polled: no probe connection reaches
+    // the program. Gives up after a while and lets the session try the socket path.
     constexpr int kRetryMs = 5;
     constexpr int kGiveUpMs = 10000;
-    auto timer = std::make_shared<QElapsedTimer>();
+    const QString socketPath = m_state.serverSocketPath;
+    const quint16 port = m_state.serverPort;
+    auto *timer = new QTimer(this);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(kRetryMs);
+    connect(timer, &QTimer::timeout, this, [this, timer, clock, socketPath, port, then] {
+        QString address;
+        if (QFileInfo::exists(socketPath))
+            address = socketPath;
+        else if (processListensOn(port))
+            address = QStringLiteral("tcp://127.0.0.1:%1").arg(port);
+        else if (m_programEnded || clock->elapsed() > kGiveUpMs)
+            address = socketPath;
+        else
+            return;
+        timer->stop();
+        timer->deleteLater();
+        VORN_DEBUG(QStringLiteral("Page address: ") + address);
+        then(address);
+    });
     timer->start();
-    auto probe = std::make_shared<std::function<void()>>();
-    *probe = [this, port, then, timer, probe] {
-        auto *socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, this, [socket, then, probe] {
-            socket->abort();
-            socket->deleteLater();
-            *probe = nullptr; // ends the cycle
-            then();
-        });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket, then, timer, probe] {
-            socket->deleteLater();
-            if (!*probe)
-                return;
-            if (m_programEnded || timer->elapsed() > kGiveUpMs) {
-                *probe = nullptr;
-                then();
-                return;
-            }
-            QTimer::singleShot(kRetryMs, this, [probe] {
-                if (*probe)
-                    (*probe)();
-            });
-        });
-        socket->connectToHost(QHostAddress::LocalHost, port);
-    };
-    (*probe)();
 }
 
 void AppHost::showError(const QString &title, const QString &text)

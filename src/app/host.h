@@ -47,7 +47,7 @@ private:
     void prepare();
     void showRootView();
     void showError(const QString &title, const QString &text);
-    void waitUntilListening(quint16 port, std::function<void()> then);
+    void waitUntilListening(std::function<void(const QString &address)> then);
 
     QStringList m_commandLine;
     PrepareOptions m_options;

@@ -155,6 +155,10 @@ finally:
 )PY";
 
 constexpr int kMaxTokenLine = 256;
+// Connections that have not proven themselves yet: a few at most, for a short while. Other
+// local processes can reach the port; idle connections by the hundred would use up our files.
+constexpr int kMaxUnverifiedPeers = 4;
+constexpr int kTokenTimeoutMs = 2000;
 constexpr int kMaxOutput = 64;
 constexpr int kRunnerGraceMs = 300;
 
@@ -271,7 +275,13 @@ void PythonLauncher::onNewConnection()
 {
     while (QTcpSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
         VORN_DEBUG(QStringLiteral("Connection from: %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
-        m_peers.insert(socket, Peer{});
+        m_peers.insert(socket, Peer{{}, false, ++m_peerSerial});
+        QTimer::singleShot(kTokenTimeoutMs, socket, [this, socket] {
+            auto it = m_peers.find(socket);
+            if (it != m_peers.end() && !it->verified)
+                dropPeer(it, QStringLiteral("Dropping a callback connection that sent no token in time"));
+        });
+        dropSurplusPeers();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
@@ -305,12 +315,33 @@ void PythonLauncher::onReadyRead(QTcpSocket *socket)
         }
         peer.verified = true;
         m_verifiedSeen = true;
+        // The bootstrap connects once: nobody else needs the port any more.
+        if (m_server)
+            m_server->close();
         data = peer.pending.mid(newline + 1);
         peer.pending.clear();
     }
     // Only a short decimal code is expected; anything longer is not one and reads as 0.
     if (m_output.size() <= kMaxOutput)
         m_output += data.left(kMaxOutput + 1 - m_output.size());
+}
+
+void PythonLauncher::dropSurplusPeers()
+{
+    for (;;) {
+        int unverified = 0;
+        auto oldest = m_peers.end();
+        for (auto it = m_peers.begin(); it != m_peers.end(); ++it) {
+            if (it->verified)
+                continue;
+            ++unverified;
+            if (oldest == m_peers.end() || it->serial < oldest->serial)
+                oldest = it;
+        }
+        if (unverified <= kMaxUnverifiedPeers)
+            return;
+        dropPeer(oldest, QStringLiteral("Dropping the oldest of too many callback connections without a token"));
+    }
 }
 
 void PythonLauncher::dropPeer(QHash<QTcpSocket *, Peer>::iterator peer, const QString &why)

@@ -75,12 +75,14 @@ private:
     struct Peer {
         QByteArray pending;   // bytes before the token line
         bool verified = false;
+        quint64 serial = 0;   // order of arrival
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void onDisconnected(QTcpSocket *socket);
     void dropPeer(QHash<QTcpSocket *, Peer>::iterator peer, const QString &why);
+    void dropSurplusPeers();
     void onRunnerDone(const std::optional<QString> &error);
     void closeOutServer();
     void finishWithError(const QString &text);
@@ -91,6 +93,7 @@ private:
     QTimer *m_graceTimer = nullptr;
     QHash<QTcpSocket *, Peer> m_peers;
     QByteArray m_token;
+    quint64 m_peerSerial = 0;
     QByteArray m_output;
     QString m_consoleLogPath;
     std::optional<QString> m_runnerError;

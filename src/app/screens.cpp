@@ -75,6 +75,8 @@ void StartupScreens::showBlank() { setScreen(QStringLiteral("blank")); }
 
 void StartupScreens::showBoot() { setScreen(QStringLiteral("boot")); }
 
+void StartupScreens::showProgress(const QString &text) { setScreen(QStringLiteral("boot"), {}, text); }
+
 void StartupScreens::showError(const QString &title, const QString &text)
 {
     VORN_DEBUG(title + QStringLiteral(": ") + text);

@@ -29,6 +29,8 @@ public:
 
     void showBlank();
     void showBoot();
+    // The boot screen with a line of progress below its text.
+    void showProgress(const QString &text);
     void showError(const QString &title, const QString &text);
 
     // The window, created on first use; hidden until show() (or the caller) shows it.

@@ -14,6 +14,17 @@
 
 #include <zip.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorn::app {
 
 namespace {
@@ -56,6 +67,20 @@ QString zipErrorText(int code)
 struct ZipCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
+
+// Creates (or keeps) the file with permissions 0600, even when it existed with wider ones.
+void createPrivateFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        throw VornError(QStringLiteral("cannot create %1: %2").arg(path, why));
+    }
+    ::close(fd);
+}
 
 void setEnv(QList<QPair<QString, QString>> &env, const QString &name, const QString &value)
 {
@@ -104,7 +129,7 @@ QString defaultExtractDirectory(const QString &appName)
     return QDir(support).filePath(QStringLiteral("apps/") + appName);
 }
 
-void unzipArchive(const QString &zipPath, const QString &targetDir)
+void unzipArchive(const QString &zipPath, const QString &targetDir, const UnpackProgress &progress)
 {
     int errorCode = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(
@@ -123,8 +148,30 @@ void unzipArchive(const QString &zipPath, const QString &targetDir)
         names.append(QString(name).replace(u'\\', u'/'));
     }
 
+    // A small archive may claim (or hold) an enormous content: bound the sum of what it says it
+    // holds and the compression ratio of its large entries, and count what it really gives.
+    quint64 declared = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+            throw VornError(QStringLiteral("cannot read %1: %2").arg(names[i], QString::fromUtf8(zip_strerror(archive.get()))));
+        const quint64 size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+        const quint64 compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+        declared += size;
+        if (declared > quint64(kMaxUnpackedBytes))
+            throw VornError(QStringLiteral("the archive unpacks to more than %1 MiB; refusing to unpack it")
+                                .arg(kMaxUnpackedBytes >> 20));
+        if (size > quint64(kRatioCheckedFrom) && size > quint64(kMaxCompressionRatio) * qMax<quint64>(compressed, 1))
+            throw VornError(QStringLiteral("the archive entry %1 unpacks to %2 times its packed size; refusing to "
+                                           "unpack it")
+                                .arg(names[i])
+                                .arg(size / qMax<quint64>(compressed, 1)));
+    }
+
     const QDir target(targetDir);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    quint64 written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString &name = names[i];
         const QString path = target.filePath(name);
@@ -153,6 +200,12 @@ void unzipArchive(const QString &zipPath, const QString &targetDir)
             }
             if (n == 0)
                 break;
+            written += quint64(n);
+            // The sizes in the archive's directory may lie.
+            if (written > declared)
+                throw VornError(QStringLiteral("the archive holds more than it declares; refusing to unpack it"));
+            if (progress)
+                progress(qint64(written), qint64(declared));
             if (out.write(buffer.constData(), n) != n) {
                 zip_fclose(entry);
                 throw VornError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
@@ -162,7 +215,7 @@ void unzipArchive(const QString &zipPath, const QString &targetDir)
     }
 }
 
-ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir)
+ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir, const UnpackProgress &progress)
 {
     const QDir assets(assetsRoot);
     const QString expectedHash = readTrimmed(assets.filePath(QStringLiteral("app.zip.hash")));
@@ -185,7 +238,7 @@ ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDi
     QElapsedTimer timer;
     timer.start();
     try {
-        unzipArchive(assets.filePath(QStringLiteral("app.zip")), targetDir);
+        unzipArchive(assets.filePath(QStringLiteral("app.zip")), targetDir, progress);
     } catch (const VornError &error) {
         VORN_DEBUG(QStringLiteral("Error unpacking archive: ") + error.message());
         QDir(targetDir).removeRecursively();
@@ -199,6 +252,46 @@ ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDi
         throw VornError(QStringLiteral("cannot write %1").arg(hashFile));
     }
     return {targetDir, false};
+}
+
+QString createPrivateFolder()
+{
+    // mkdtemp: a fresh folder that only this user can open (0700).
+    QByteArray path = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("vorn-XXXXXX")));
+    if (!mkdtemp(path.data()))
+        throw VornError(QStringLiteral("cannot create a private folder in %1: %2")
+                            .arg(QDir::tempPath(), QString::fromLocal8Bit(strerror(errno))));
+    return QFile::decodeName(path);
+}
+
+bool processListensOn(quint16 port)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent *entry = readdir(dir)) {
+        char *end = nullptr;
+        const long fd = strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end)
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr *>(&address), &length) != 0 || address.ss_family != AF_INET)
+            continue;
+        const auto *in = reinterpret_cast<const sockaddr_in *>(&address);
+        if (ntohs(in->sin_port) != port ||
+            (in->sin_addr.s_addr != htonl(INADDR_LOOPBACK) && in->sin_addr.s_addr != htonl(INADDR_ANY)))
+            continue;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(int(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 quint16 getUnusedPort()
@@ -244,7 +337,7 @@ StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &op
     const QString assetsRoot = options.assetsRoot.isEmpty() ? defaultAssetsRoot() : options.assetsRoot;
     const QString extractDir = options.extractDir.isEmpty() ? defaultExtractDirectory(packagedAppName(assetsRoot))
                                                            : options.extractDir;
-    const ExtractResult extracted = extractAssetZip(assetsRoot, extractDir);
+    const ExtractResult extracted = extractAssetZip(assetsRoot, extractDir, options.unpackProgress);
     state.appDir = extracted.directory;
     state.unpacked = !extracted.reused;
     if (!QDir::setCurrent(state.appDir))
@@ -257,9 +350,14 @@ StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &op
     state.consoleLogPath = QDir(cacheDir).filePath(QStringLiteral("console.log"));
     if (!QDir().mkpath(dataDir))
         throw VornError(QStringLiteral("cannot create the data directory %1").arg(dataDir));
-    // The console log is written by the Python program; its folder must exist beforehand.
+    // The console log is written by the Python program; its folder must exist beforehand. What
+    // the program prints is nobody else's business: the folder is the user's alone, the log too.
     if (!QDir().mkpath(cacheDir))
         throw VornError(QStringLiteral("cannot create the cache directory %1").arg(cacheDir));
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QFile::setPermissions(cacheDir, ownerOnly))
+        throw VornError(QStringLiteral("cannot make the cache directory %1 private").arg(cacheDir));
+    createPrivateFile(state.consoleLogPath);
 
     setEnv(state.environmentVariables, QStringLiteral("VORN_APP_STORAGE_DATA"), dataDir);
     setEnv(state.environmentVariables, QStringLiteral("VORN_APP_STORAGE_TEMP"), cacheDir);
@@ -268,8 +366,13 @@ StartupState prepareApp(const QStringList &commandLine, const PrepareOptions &op
 
     const quint16 port = getUnusedPort();
     state.serverPort = port;
-    state.pageUrl = QStringLiteral("tcp://localhost:%1").arg(port);
+    // The address the port was checked on (serverOwnedAddress): "localhost" may resolve to
+    // another address, where someone else may listen.
+    state.pageUrl = QStringLiteral("tcp://127.0.0.1:%1").arg(port);
     setEnv(state.environmentVariables, QStringLiteral("VORN_SERVER_PORT"), QString::number(port));
+    state.privateDir = createPrivateFolder();
+    state.serverSocketPath = QDir(state.privateDir).filePath(QStringLiteral("ui.sock"));
+    setEnv(state.environmentVariables, QStringLiteral("VORN_SERVER_SOCKET_PATH"), state.serverSocketPath);
     return state;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vorn::app {
 
 // Settings fixed when an application is packaged.
@@ -41,14 +43,35 @@ struct ExtractResult {
     bool reused = false; // true when the stored hash matched and nothing was unpacked
 };
 
+// Called now and then while unpacking: bytes written so far, bytes the archive declares.
+using UnpackProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Bounds of what an archive may unpack to: 2 GiB in all, and no entry beyond 1 MiB that
+// unpacks to more than 200 times its packed size (a compression bomb; code and data compress
+// a few times, rarely more than 20).
+inline constexpr qint64 kMaxUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;
+inline constexpr qint64 kMaxCompressionRatio = 200;
+inline constexpr qint64 kRatioCheckedFrom = 1024 * 1024;
+
 // Unpacks <assetsRoot>/app.zip into targetDir unless targetDir/.hash already holds the
 // (non-empty) content of <assetsRoot>/app.zip.hash. Throws VornError when unpacking fails; the
 // target directory is then removed.
-ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir);
+ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir,
+                              const UnpackProgress &progress = {});
 
 // Writes every entry of the ZIP file below targetDir. Entries whose names would land outside
-// targetDir (absolute names, "..") fail the whole unpacking. Throws VornError.
-void unzipArchive(const QString &zipPath, const QString &targetDir);
+// targetDir (absolute names, ".."), and archives beyond the bounds above, fail the whole
+// unpacking before anything is written (the bounds are checked again on the bytes themselves).
+// Throws VornError.
+void unzipArchive(const QString &zipPath, const QString &targetDir, const UnpackProgress &progress = {});
+
+// A new folder below the temporary folder that only this user can open. Throws VornError.
+QString createPrivateFolder();
+
+// True when a socket of this very process listens on the port of 127.0.0.1 (or of every
+// address). The packaged program runs inside the client, so its server is one of ours; a port
+// that someone else took between our choice and the program's bind is not.
+bool processListensOn(quint16 port);
 
 // A TCP port on 127.0.0.1 that was free a moment ago. Throws VornError.
 quint16 getUnusedPort();
@@ -66,7 +89,9 @@ struct StartupState {
     QString assetsDir;
     QString appDir;              // packaged mode: where the archive was unpacked
     QString consoleLogPath;      // packaged mode
-    quint16 serverPort = 0;      // packaged mode: where the program's UI server will listen
+    quint16 serverPort = 0;      // packaged mode: where a program may listen (VORN_SERVER_PORT)
+    QString privateDir;          // packaged mode: a folder of this user alone, removed at the end
+    QString serverSocketPath;    // packaged mode: where our Python side listens (VORN_SERVER_SOCKET_PATH)
     bool unpacked = false;       // packaged mode: the archive was unpacked on this start
     QList<QPair<QString, QString>> environmentVariables; // for the Python program, in order
 };
@@ -75,6 +100,7 @@ struct PrepareOptions {
     BuildSettings settings;
     QString assetsRoot;          // defaults to defaultAssetsRoot()
     QString extractDir;          // defaults to defaultExtractDirectory(packagedAppName(assetsRoot))
+    UnpackProgress unpackProgress;
 };
 
 // Developer mode when arguments are left after "--debug": page address, PID file, assets

@@ -15,9 +15,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vorn::app;
 
@@ -34,6 +38,12 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -121,13 +131,16 @@ private slots:
                 QCOMPARE(qEnvironmentVariable(name.toUtf8().constData()), value);
         }
         QCOMPARE(names, (QStringList{"FROM_BUILD", "VORN_APP_STORAGE_DATA", "VORN_APP_STORAGE_TEMP",
-                                     "VORN_APP_CONSOLE", "VORN_PLATFORM", "VORN_SERVER_PORT"}));
+                                     "VORN_APP_CONSOLE", "VORN_PLATFORM", "VORN_SERVER_PORT",
+                                     "VORN_SERVER_SOCKET_PATH"}));
         QCOMPARE(qEnvironmentVariable("VORN_PLATFORM"), QStringLiteral("linux"));
         QVERIFY(QDir(qEnvironmentVariable("VORN_APP_STORAGE_DATA")).exists());
         QCOMPARE(state.consoleLogPath, qEnvironmentVariable("VORN_APP_STORAGE_TEMP") + "/console.log");
         const int port = qEnvironmentVariableIntValue("VORN_SERVER_PORT");
         QVERIFY(port > 0);
-        QCOMPARE(state.pageUrl, QStringLiteral("tcp://localhost:%1").arg(port));
+        QCOMPARE(state.pageUrl, QStringLiteral("tcp://127.0.0.1:%1").arg(port));
+        QCOMPARE(qEnvironmentVariable("VORN_SERVER_SOCKET_PATH"), state.serverSocketPath);
+        QDir(state.privateDir).removeRecursively();
     }
 
     void hashDecidesReuse()
@@ -250,6 +263,84 @@ private slots:
         QVERIFY(!QFile::exists("/tmp/vorn-evil.txt"));
     }
 
+    // A 4 MB archive unpacked to 4 GiB before anything showed: refused before writing, with a
+    // progress report for archives that are merely big.
+    void compressionBombIsRefused()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        const QString target = m_dir->filePath("support/vorn/app");
+        QDir().mkpath(assets);
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "ok"}, {"data.bin", QByteArray(8 << 20, '\0')}}));
+        writeFile(assets + "/app.zip.hash", "bomb");
+        QVERIFY(QFileInfo(assets + "/app.zip").size() < (64 << 10));
+        try {
+            extractAssetZip(assets, target);
+            QFAIL("the bomb was unpacked");
+        } catch (const VornError &error) {
+            QVERIFY2(error.message().contains("times its packed size"), qPrintable(error.message()));
+        }
+        QVERIFY(!QDir(target).exists());
+
+        // Ordinary content passes, and the progress reaches the whole.
+        QByteArray noise(3 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + (i >> 9) * 131) & 0xff);
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "ok"}, {"data.bin", noise}}));
+        qint64 lastDone = 0, lastTotal = 0;
+        extractAssetZip(assets, target, [&](qint64 done, qint64 total) {
+            QVERIFY(done >= lastDone);
+            lastDone = done;
+            lastTotal = total;
+        });
+        QCOMPARE(lastTotal, noise.size() + 2);
+        QCOMPARE(lastDone, lastTotal);
+    }
+
+    // What the program prints was readable by every local user.
+    void consoleLogIsPrivate()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        QDir().mkpath(assets);
+        QVERIFY(writeZip(assets + "/app.zip", {{"main.pyc", "x"}}));
+        PrepareOptions options;
+        options.assetsRoot = assets;
+        options.extractDir = m_dir->filePath("support/vorn/app");
+        const QString cwd = QDir::currentPath();
+        StartupState state = prepareApp({}, options);
+        QDir::setCurrent(cwd);
+        // Also when an earlier run left it readable.
+        QFile::setPermissions(state.consoleLogPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QDir::setCurrent(cwd);
+        state = prepareApp({}, options);
+        QDir::setCurrent(cwd);
+        QCOMPARE(modeOf(state.consoleLogPath), 0600);
+        QCOMPARE(modeOf(QFileInfo(state.consoleLogPath).path()), 0700);
+        // The program's socket path lies in a folder of this user alone.
+        QCOMPARE(modeOf(QFileInfo(state.serverSocketPath).path()), 0700);
+        QDir(state.privateDir).removeRecursively();
+    }
+
+    // The chosen port may be taken by another process before the program binds it: only a
+    // listener of this process counts.
+    void onlyOurOwnListenerCounts()
+    {
+        QTcpServer ours;
+        QVERIFY(ours.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(processListensOn(ours.serverPort()));
+        const quint16 free = getUnusedPort();
+        QVERIFY(!processListensOn(free));
+        QProcess other;
+        other.start(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import socket,sys,time\ns=socket.socket()\ns.bind(('127.0.0.1',%1))\n"
+                                    "s.listen()\nprint('ok',flush=True)\ntime.sleep(30)")
+                         .arg(free)});
+        QVERIFY(other.waitForReadyRead(10000));
+        QVERIFY(!processListensOn(free));
+        other.kill();
+        other.waitForFinished();
+    }
+
     void brokenArchiveFailsCleanly()
     {
         const QString assets = m_dir->filePath("assets-root");
@@ -354,6 +445,61 @@ private slots:
             QCOMPARE(exits.at(0).at(0).toInt(), exitCode);
         else
             QCOMPARE(failures.at(0).at(0).toString(), errorText);
+    }
+
+    // Idle connections to the callback port were kept without limit or time: a few hundred
+    // used up the client's files.
+    void callbackConnectionsAreBounded()
+    {
+        PythonLauncher launcher;
+        QByteArray token;
+        quint16 port = 0;
+        launcher.setRunner([&](const QString &, const PythonLauncher::Environment &env, const QString &,
+                               PythonLauncher::Done) {
+            for (const auto &[name, value] : env) {
+                if (name == PythonLauncher::tokenVariable)
+                    token = value.toLatin1();
+                if (name == PythonLauncher::addressVariable)
+                    port = quint16(value.mid(10).toUInt());
+            }
+        });
+        QSignalSpy exits(&launcher, &PythonLauncher::exitRequested);
+        launcher.start({{}, m_dir->filePath("app"), m_dir->filePath("console.log"), {}});
+        QVERIFY(port > 0);
+
+        // One idle connection is dropped after a moment.
+        QTcpSocket slow;
+        slow.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(slow.waitForConnected(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState, 5000);
+
+        // A flood keeps only a few.
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 200; ++i) {
+            flood.push_back(std::make_unique<QTcpSocket>());
+            flood.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        auto connected = [&] {
+            return std::count_if(flood.begin(), flood.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTest::qWait(300);
+        QTRY_VERIFY2_WITH_TIMEOUT(connected() <= 4, qPrintable(QString::number(connected())), 3000);
+
+        // The bootstrap still gets through, and then nobody else does.
+        QTcpSocket bootstrap;
+        bootstrap.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(bootstrap.waitForConnected(2000));
+        bootstrap.write(token + "\n3");
+        QVERIFY(bootstrap.waitForBytesWritten(2000));
+        QTest::qWait(100);
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!late.waitForConnected(500));
+        bootstrap.disconnectFromHost();
+        QTRY_COMPARE(exits.size(), 1);
+        QCOMPARE(exits.at(0).at(0).toInt(), 3);
     }
 
     void runnerErrorWithoutReport()

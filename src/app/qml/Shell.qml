@@ -60,6 +60,14 @@ Rectangle {
             font.pixelSize: 12
             anchors.horizontalCenter: parent.horizontalCenter
         }
+        Text {
+            objectName: "bootProgress"
+            visible: shell.text !== ""
+            text: shell.text
+            color: shell.onSurfaceVariant
+            font.pixelSize: 12
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
     }
 
     // Error screen: title and a "Copy" button above the selectable, scrollable text.

@@ -121,16 +121,19 @@ def main(page):
     sys.exit(3)
 
 
-vorn.app(main)
 """
 
 
+# Our library listens on the socket path the client hands over; a program written against the
+# plain port ("VORN_SERVER_PORT") keeps working.
+@pytest.mark.parametrize("serve", ["vorn.app(main)",
+                                   "vorn.app(main, port=int(os.environ['VORN_SERVER_PORT']))"])
 @async_test
-async def test_packaged_app_runs_inside_the_client(tmp_path):
+async def test_packaged_app_runs_inside_the_client(tmp_path, serve):
     client = client_path()
     app = tmp_path / "hello"
     app.mkdir()
-    (app / "main.py").write_text(PACKAGED_APP)
+    (app / "main.py").write_text(PACKAGED_APP + serve + "\n")
     dist = tmp_path / "dist"
     env = dict(os.environ, PYTHONPATH=str(ROOT / "python"))
     packed = subprocess.run([sys.executable, "-m", "vorn", "pack", str(app), "-o", str(dist), "--client", client],
