@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ControlHost host;
     const ControlPtr page = Control::fromMap(skeleton(), &host);
-    const ControlPtr window = page->child("window");
     StreamingMsgpackDeserializer stream(1 << 20);
     stream.addChunk(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (const Value &value : stream.decodeMessages(nullptr)) {
@@ -78,6 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qsizetype nodes = 0;
         checkTree(page, host, 0, nodes);
     }
-    (void)window;
     return 0;
 }
