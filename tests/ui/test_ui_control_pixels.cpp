@@ -86,7 +86,10 @@ private slots:
             ctl("Slider", 14, {{"value", 0.5}}),
             ctl("RadioGroup", 15, {{"value", "a"}, {"content", ctl("Radio", 16, {{"value", "a"}})}}),
             ctl("CupertinoSwitch", 17, {{"value", true}}), ctl("CupertinoCheckbox", 18, {{"value", true}}),
-            ctl("Checkbox", 19, {{"value", true}, {"disabled", true}})});
+            ctl("Checkbox", 19, {{"value", true}, {"disabled", true}}),
+            ctl("RadioGroup", 20, {{"value", "b"}, {"content", ctl("CupertinoRadio", 21, {{"value", "b"}})}}),
+            ctl("CupertinoSlider", 22, {{"value", 0.5}}),
+            ctl("RangeSlider", 23, {{"start_value", 0.25}, {"end_value", 0.75}})});
         QVERIFY(!shot.isNull());
         const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
         struct Probe {
@@ -108,6 +111,10 @@ private slots:
             {17, 38, 15, QColor(Qt::white), "iOS switch on: thumb"},
             {18, 7, 7, toggles::systemBlue(dark), "iOS check box fill"},
             {19, 13, 13, over(toggles::withAlpha(s.onSurface, 0.38), s.surface), "disabled box fill"},
+            {21, 8, 14, s.primary, "iOS radio disc (the theme primary)"},
+            {21, 14, 14, QColor(Qt::white), "iOS radio centre"},
+            {22, 20, 22, toggles::systemBlue(dark), "iOS slider active track"},
+            {23, 24, 20, s.surfaceContainerHighest, "range slider: before the start"},
         };
         for (const Probe &p : probes) {
             const QColor seen = at(shot, h, p.id, "overlayColors", p.x, p.y);
@@ -118,6 +125,10 @@ private slots:
         QQuickItem *slider = findLook(h.find(14), "overlayColors");
         const QColor inactive = at(shot, h, 14, "overlayColors", slider->width() - 30, 20);
         QVERIFY2(near(inactive, s.surfaceContainerHighest), qPrintable(inactive.name()));
+        // The range slider's active part lies between its thumbs, at the middle.
+        QQuickItem *range = findLook(h.find(23), "overlayColors");
+        const QColor middle = at(shot, h, 23, "overlayColors", range->width() / 2, 20);
+        QVERIFY2(near(middle, s.primary), qPrintable(middle.name()));
     }
 
     void buttons_data() { toggles_data(); }
