@@ -299,6 +299,21 @@ private slots:
         QVERIFY(h.host.events.isEmpty());
     }
 
+    // "width" and "height" stretch the toggle with its label; a radio keeps the wrapper's size.
+    void sizeOverride()
+    {
+        UiHarness h;
+        show(h, column({ctl("Checkbox", 2, {{"width", 80}, {"height", 20}}), ctl("Switch", 3, {{"height", 60}}),
+                        ctl("CupertinoSwitch", 4, {{"width", 100}})}), 2);
+        QCOMPARE(h.sceneRect(h.find(2)).size(), QSizeF(80, 20));
+        QQuickItem *box = findLook(h.find(2));
+        QCOMPARE(h.sceneRect(box).size(), QSizeF(80, 20)); // the 40 x 40 look, stretched
+        QCOMPARE(h.sceneRect(h.find(3)).size(), QSizeF(60, 60));
+        QCOMPARE(h.sceneRect(findLook(h.find(3))).height(), 60.0);
+        QCOMPARE(h.sceneRect(h.find(4)).width(), 100.0); // the wrapper's fixed width
+        QCOMPARE(h.sceneRect(findLook(h.find(4))).width(), 51.0); // not stretched
+    }
+
     // What a screen reader sees and can do, through Qt's accessibility on the real items.
     void accessibility()
     {

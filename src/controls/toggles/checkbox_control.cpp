@@ -19,6 +19,7 @@ public:
     CheckboxControl(ControlWidget *widget, bool cupertino)
         : LabeledToggleView(widget, QStringLiteral("CheckboxLook"), cupertino)
     {
+        m_stretches = true;
     }
 
     void build() override

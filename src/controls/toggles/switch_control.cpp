@@ -18,6 +18,7 @@ public:
     SwitchControl(ControlWidget *widget, bool cupertino)
         : LabeledToggleView(widget, QStringLiteral("SwitchLook"), cupertino)
     {
+        m_stretches = !cupertino;
     }
 
     void build() override

@@ -9,6 +9,9 @@
 #include "props/text_style.h"
 
 #include <QCursor>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlListReference>
 
 #include <cstring>
 
@@ -73,7 +76,12 @@ LabeledToggleView::LabeledToggleView(ControlWidget *widget, const QString &look,
     accessibility::setActions(m_look, {.press = [this] { press(); }, .toggle = [this] { press(); }});
     m_row = new FlexLayout;
     m_row->setParent(m_item);
-    m_item->setChild(m_row);
+    QQmlComponent scale(context()->engine());
+    scale.setData("import QtQuick\nScale {}", QUrl());
+    m_scaledRow = new ScaledBox(scale.create());
+    m_scaledRow->setParent(m_item);
+    m_scaledRow->setChild(m_row);
+    m_item->setChild(m_scaledRow);
     if (control()->getBool("autofocus"))
         QMetaObject::invokeMethod(m_look, "forceActiveFocus", Qt::QueuedConnection);
 }
@@ -123,6 +131,8 @@ QString LabeledToggleView::buildRow(const TextStyle *style, bool fullWidth, qrea
     else
         m_look->unsetCursor();
     m_look->setProperty("animate", true);
+    if (m_stretches)
+        m_scaledRow->setTarget(c.getOptionalDouble("width"), c.getOptionalDouble("height"));
     return text;
 }
 
@@ -142,4 +152,35 @@ void LabeledToggleView::onInput(const QString &name, const QVariant &data)
     } else if (name == QLatin1String("image_error")) {
         c.triggerEvent(name, data.toString());
     }
+}
+
+void ScaledBox::setTarget(std::optional<qreal> width, std::optional<qreal> height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    markNeedsLayout();
+}
+
+QSizeF ScaledBox::performLayout(const LayoutConstraints &c)
+{
+    LayoutItem *kid = layoutChildren().value(0);
+    if (!kid)
+        return c.constrain({});
+    if (kid != m_scaled && m_scale) {
+        m_scale->setParent(kid);
+        QQmlListReference(kid, "transform").append(m_scale);
+        m_scaled = kid;
+    }
+    const bool stretched = m_width || m_height;
+    const QSizeF natural = kid->layout(stretched ? LayoutConstraints::unbounded() : c);
+    kid->setPosition({0, 0});
+    const QSizeF size = stretched ? c.constrain({m_width.value_or(natural.width()), m_height.value_or(natural.height())})
+                                  : natural;
+    if (m_scale) {
+        m_scale->setProperty("xScale", natural.width() > 0 ? size.width() / natural.width() : 1.0);
+        m_scale->setProperty("yScale", natural.height() > 0 ? size.height() / natural.height() : 1.0);
+    }
+    return size;
 }

@@ -42,6 +42,24 @@ QColor systemGreen(bool dark);
 
 } // namespace toggles
 
+// A child stretched on each axis to the size asked for ("width"/"height" of a toggle); with
+// neither it is laid out as it is.
+class ScaledBox : public LayoutItem {
+    Q_OBJECT
+public:
+    explicit ScaledBox(QObject *scale) : m_scale(scale) {}
+    void setTarget(std::optional<qreal> width, std::optional<qreal> height);
+    void setChild(LayoutItem *child) { setLayoutChildren({child}); }
+
+protected:
+    QSizeF performLayout(const LayoutConstraints &constraints) override;
+
+private:
+    QObject *m_scale; // a QML Scale, put on the child once
+    std::optional<qreal> m_width, m_height;
+    LayoutItem *m_scaled = nullptr;
+};
+
 // A check box, radio or switch: its look beside an optional label. The whole row takes taps
 // (the label shows the hand pointer), Enter and Space press the look, the view hears list-tile
 // clicks, and reports focus and blur. Subclasses decide what a press does (activate()).
@@ -58,6 +76,12 @@ protected:
     // beside the look on the side "label_position" gives; fullWidth lets the row take the
     // width offered. Returns the label's text (for accessibility).
     QString buildRow(const struct TextStyle *style, bool fullWidth, qreal spacing);
+    // Toggles whose "width" and "height" stretch the toggle with its label (not the wrapper's size).
+    QList<QByteArray> ownProperties() const override
+    {
+        return m_stretches ? QList<QByteArray>{"width", "height"} : QList<QByteArray>{};
+    }
+    bool m_stretches = false;
     // Sets properties of the look; "enabled" follows the control.
     void setLook(const QVariantMap &properties);
     QQuickItem *look() const { return m_look; }
@@ -71,6 +95,7 @@ private:
     QQuickItem *m_look;
     VisualLeaf *m_lookLeaf;
     FlexLayout *m_row;
+    ScaledBox *m_scaledRow;
     QQuickItem *m_tapArea;
     ListTileSubscription m_tile;
 };
