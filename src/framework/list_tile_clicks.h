@@ -54,7 +54,6 @@ public:
 
     // Looks up the scope around the widget again and moves the connection when it changed.
     void refresh(const ControlWidget *widget);
-    ListTileClicks *scope() const { return m_scope; }
 
 private:
     std::function<void()> m_onClick;

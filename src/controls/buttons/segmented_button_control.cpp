@@ -79,8 +79,8 @@ public:
         for (Segment &seg : m_segments)
             previous.insert(seg.id, std::move(seg));
         m_segments.clear();
-        QList<ControlPtr> contentControls;
         QList<LayoutItem *> items;
+        bool markShown = false;
         for (int i = 0; i < segments.size(); ++i) {
             const ControlPtr &segControl = segments[i];
             Segment seg = previous.contains(segControl->id()) ? previous.take(segControl->id()) : makeSegment(segControl->id());
@@ -111,11 +111,10 @@ public:
             const QByteArray slot = QByteArray::number(segControl->id());
             QList<LayoutItem *> kids;
             if (on && showIcon) {
-                LayoutItem *mark = buildSelectedIcon(slot, fg);
-                if (mark)
+                if (LayoutItem *mark = buildSelectedIcon(slot, fg, !markShown))
                     kids.append(mark);
+                markShown = true;
             }
-            seg.row->setVisible(true);
             const TextStyle label = buttons::labelStyle(14, 500, fg);
             if (LayoutItem *icon = segmentIcon(segControl, slot, fg, on && showIcon))
                 kids.append(icon);
@@ -228,14 +227,15 @@ private:
         }
     }
 
-    LayoutItem *buildSelectedIcon(const QByteArray &slot, const QColor &color)
+    // The mark of a selected segment: the check mark, an icon code of its own, or a control (which
+    // can show in one place only: the first selected segment).
+    LayoutItem *buildSelectedIcon(const QByteArray &slot, const QColor &color, bool first)
     {
         const Value icon = control()->get("selected_icon");
-        if (icon.isNil()) {
-            const IconGlyph check = toggles::markGlyph(false, "check");
-            return glyph(slot + "#check", check.text(), check.fontFamily(), color);
-        }
-        return buildIconOrWidget("selected_icon", color, 18);
+        if (icon.isControl())
+            return first ? buildIconOrWidget("selected_icon", color, 18) : nullptr;
+        const auto g = icon.isNil() ? std::optional(toggles::markGlyph(false, "check")) : parseIconData(icon);
+        return g ? glyph(slot + "#check", g->text(), g->fontFamily(), color) : nullptr;
     }
 
     LayoutItem *segmentIcon(const ControlPtr &seg, const QByteArray &slot, const QColor &color, bool replacedByCheck)
