@@ -103,7 +103,7 @@ void ControlWidget::unsubscribe()
 
 void ControlWidget::setControl(ControlPtr control)
 {
-    if (control == m_control)
+    if (control == m_control && m_listenerId >= 0)
         return;
     unsubscribe();
     m_control = std::move(control);
@@ -119,6 +119,13 @@ void ControlWidget::retire()
     setVisible(false);
     setParentItem(nullptr);
     deleteLater();
+}
+
+void ControlWidget::park()
+{
+    unsubscribe();
+    dropScrollKey();
+    setVisible(false);
 }
 
 void ControlWidget::dropScrollKey()

@@ -2,6 +2,7 @@
 
 #include "framework/control_widget.h"
 #include "controls/layout/layout_controls.h"
+#include "framework/scrolling/scrollable_control.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
@@ -20,7 +21,10 @@ QList<LayoutItem *> asItems(const QList<ControlWidget *> &widgets)
 
 class FlexControl : public ItemControlView<FlexLayout> {
 public:
-    FlexControl(ControlWidget *widget, Axis axis) : ItemControlView(widget), m_axis(axis) {}
+    FlexControl(ControlWidget *widget, Axis axis) : ItemControlView(widget), m_axis(axis), m_scroll(widget) {}
+
+    // The line itself, or the scroll area around it while "scroll" is set.
+    LayoutItem *item() const override { return m_top ? m_top : m_item; }
 
     void build() override
     {
@@ -44,10 +48,15 @@ public:
         p.rtl = widget()->isRtl();
         m_item->setParams(p);
         m_item->setLayoutChildren(asItems(buildWidgets("controls")));
+        // A wrapping line scrolls across its main axis: its runs grow that way.
+        const Axis scrollAxis = p.wrap ? (column ? Axis::Horizontal : Axis::Vertical) : m_axis;
+        m_top = m_scroll.build(m_item, scrollAxis);
     }
 
 private:
     Axis m_axis;
+    ScrollableControl m_scroll;
+    LayoutItem *m_top = nullptr;
 };
 
 class StackControl : public ItemControlView<StackLayout> {

@@ -3,6 +3,7 @@
 
 #include "framework/control_widget.h"
 #include "controls/page/page_controls.h"
+#include "framework/scrolling/scrollable_control.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
@@ -19,9 +20,12 @@ public:
         m_body->setParent(m_item);
         m_column = new FlexLayout;
         m_column->setParent(m_body);
-        m_body->setChild(m_column);
-        m_methods = control()->addInvokeMethodListener(
-            [](const QString &, const Value &, MethodReply reply) { reply({}, std::nullopt); });
+        m_scroll = std::make_unique<ScrollableControl>(widget, ScrollableControl::Options{nullptr, false});
+        m_methods = control()->addInvokeMethodListener([this](const QString &name, const Value &args, MethodReply reply) {
+            if (m_scroll->handleMethod(name, args, reply))
+                return;
+            reply({}, std::nullopt);
+        });
         m_methodsOwner = control();
     }
     ~ViewControl() override
@@ -31,6 +35,7 @@ public:
             m_methodsOwner->removeInvokeMethodListener(m_methods);
         m_item->setLayoutChildren({});
         m_body->setChild(nullptr);
+        m_scroll.reset();
         delete m_column;
         delete m_body;
     }
@@ -51,6 +56,7 @@ public:
         p.rtl = widget()->isRtl();
         m_column->setParams(p);
         m_column->setLayoutChildren(items(buildWidgets("controls")));
+        m_body->setChild(m_scroll->build(m_column, Axis::Vertical));
         m_body->setPadding(ui::insets(c.get("padding"), QMarginsF(10, 10, 10, 10)));
 
         const QColor bg = ui::color(c.get("bgcolor"), &scheme).value_or(scheme.surface);
@@ -121,6 +127,7 @@ private:
 
     BoxLayout *m_body = nullptr;
     FlexLayout *m_column = nullptr;
+    std::unique_ptr<ScrollableControl> m_scroll; // the body's scrolling
     QQuickItem *m_background = nullptr;
     ControlPtr m_overlay, m_dialogs;
     int m_overlayListener = -1, m_dialogsListener = -1;

@@ -1,0 +1,153 @@
+// A ListView of 100,000 texts against the same page with 100: first frame from the page's tree
+// (built from its map) to the first frame shown, frame time while wheel-scrolling the big list,
+// and the memory of the process with it shown. Run under an X server (xvfb-run).
+
+#include "framework/control_widget.h"
+#include "layout/layout_item.h"
+#include "models/control.h"
+#include "models/weak_value_map.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ValueMap listPage(int items)
+{
+    ValueList rows;
+    rows.reserve(items);
+    for (int i = 0; i < items; ++i)
+        rows.append(ValueMap{{"_c", "Text"}, {"_i", 100 + i}, {"value", QStringLiteral("Row %1").arg(i)}});
+    const ValueMap list{{"_c", "ListView"}, {"_i", 3}, {"expand", true}, {"controls", rows}};
+    const ValueMap view{{"_c", "View"}, {"_i", 2}, {"controls", ValueList{list}}};
+    return ValueMap{{"_c", "Page"}, {"_i", 1}, {"views", ValueList{view}}};
+}
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * 4;
+}
+
+struct Scene {
+    QQmlEngine engine;
+    QQuickWindow window;
+    RenderContext *context;
+    ControlHost host;
+    LayoutRoot *root;
+    ControlWidget *page = nullptr;
+    ControlPtr control;
+    int frames = 0;
+
+    Scene()
+    {
+        window.resize(1024, 768);
+        window.setColor(Qt::white);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; }, Qt::DirectConnection);
+        context = new RenderContext(&engine);
+        context->host = &host;
+        root = new LayoutRoot(window.contentItem());
+        window.show();
+        waitFrame();
+    }
+    ~Scene()
+    {
+        delete page;
+        delete root;
+        delete context;
+    }
+
+    void waitFrame()
+    {
+        const int start = frames;
+        window.update();
+        QElapsedTimer guard;
+        guard.start();
+        while (frames == start && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+
+    // The tree from its map, the views, and the first frame: milliseconds.
+    double show(const ValueMap &tree)
+    {
+        QElapsedTimer t;
+        t.start();
+        control = Control::fromMap(tree, &host);
+        page = new ControlWidget(control, context);
+        root->setChild(page);
+        waitFrame();
+        return t.nsecsElapsed() / 1e6;
+    }
+};
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const ValueMap small = listPage(100);
+    const ValueMap big = listPage(100000);
+
+    {
+        Scene warm; // look compilation, glyph caches
+        warm.show(small);
+    }
+
+    QList<double> smallMs, bigMs;
+    for (int run = 0; run < 5; ++run) {
+        {
+            Scene scene;
+            smallMs.append(scene.show(small));
+        }
+        {
+            Scene scene;
+            bigMs.append(scene.show(big));
+        }
+    }
+
+    double frameMs = 0, rssMb = 0;
+    {
+        Scene scene;
+        scene.show(big);
+        rssMb = residentKb() / 1024.0;
+        // Wheel-scroll for two seconds: one touchpad-sized step per frame.
+        const QPointF at(512, 384);
+        QElapsedTimer t;
+        t.start();
+        const int startFrames = scene.frames;
+        while (t.elapsed() < 2000) {
+            QWheelEvent e(at, scene.window.mapToGlobal(at), QPoint(0, -40), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::ScrollUpdate, false);
+            QGuiApplication::sendEvent(&scene.window, &e);
+            scene.waitFrame();
+        }
+        const int frames = scene.frames - startFrames;
+        frameMs = frames > 0 ? t.nsecsElapsed() / 1e6 / frames : 0;
+        rssMb = std::max(rssMb, residentKb() / 1024.0);
+    }
+
+    const double s = median(smallMs), b = median(bigMs);
+    std::fprintf(stderr, "list of 100: %.1f ms, list of 100000: %.1f ms\n", s, b);
+    std::printf("BENCH list_100_first_frame_ms %.1f ms\n", s);
+    std::printf("BENCH list_100k_first_frame_ms %.1f ms\n", b);
+    std::printf("RATIO list_100k_vs_100_first_frame %.2f\n", s > 0 ? b / s : 0.0);
+    std::printf("BENCH list_scroll_frame_ms %.2f ms\n", frameMs);
+    std::printf("BENCH list_100k_rss_mb %.1f MB\n", rssMb);
+    return 0;
+}
