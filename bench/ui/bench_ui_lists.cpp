@@ -77,16 +77,33 @@ struct Scene {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
 
-    // The tree from its map, the views, and the first frame: milliseconds.
-    double show(const ValueMap &tree)
+    // The tree from its map (the decoded page message, freed once the tree is built, as the
+    // session does), the views, and the first frame: milliseconds.
+    double show(int items)
     {
+        ValueMap tree = listPage(items);
         QElapsedTimer t;
         t.start();
         control = Control::fromMap(tree, &host);
+        tree = ValueMap();
+        const double treeMs = t.nsecsElapsed() / 1e6;
         page = new ControlWidget(control, context);
         root->setChild(page);
+        const double viewsMs = t.nsecsElapsed() / 1e6 - treeMs;
         waitFrame();
-        return t.nsecsElapsed() / 1e6;
+        const double ms = t.nsecsElapsed() / 1e6;
+        std::fprintf(stderr, "list of %d: tree %.1f ms, views %.1f ms, first frame %.1f ms\n", items, treeMs, viewsMs, ms);
+        return ms;
+    }
+
+    // A frame with nothing changed: what the renderer alone costs for this window.
+    double idleFrameMs()
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 20; ++i)
+            waitFrame();
+        return t.nsecsElapsed() / 1e6 / 20;
     }
 };
 
@@ -101,31 +118,24 @@ double median(QList<double> v)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const ValueMap small = listPage(100);
-    const ValueMap big = listPage(100000);
-
+    const qint64 startKb = residentKb();
     {
         Scene warm; // look compilation, glyph caches
-        warm.show(small);
+        warm.show(100);
     }
 
-    QList<double> smallMs, bigMs;
-    for (int run = 0; run < 5; ++run) {
-        {
-            Scene scene;
-            smallMs.append(scene.show(small));
-        }
-        {
-            Scene scene;
-            bigMs.append(scene.show(big));
-        }
-    }
-
-    double frameMs = 0, rssMb = 0;
+    // Memory first, while the heap holds nothing of earlier runs.
+    double frameMs = 0, rssMb = 0, idleMs = 0, smallRssMb = 0;
     {
         Scene scene;
-        scene.show(big);
+        scene.show(100);
+        smallRssMb = residentKb() / 1024.0;
+    }
+    {
+        Scene scene;
+        scene.show(100000);
         rssMb = residentKb() / 1024.0;
+        idleMs = scene.idleFrameMs();
         // Wheel-scroll for two seconds: one touchpad-sized step per frame.
         const QPointF at(512, 384);
         QElapsedTimer t;
@@ -142,12 +152,27 @@ int main(int argc, char **argv)
         rssMb = std::max(rssMb, residentKb() / 1024.0);
     }
 
+    QList<double> smallMs, bigMs;
+    for (int run = 0; run < 5; ++run) {
+        {
+            Scene scene;
+            smallMs.append(scene.show(100));
+        }
+        {
+            Scene scene;
+            bigMs.append(scene.show(100000));
+        }
+    }
+
     const double s = median(smallMs), b = median(bigMs);
     std::fprintf(stderr, "list of 100: %.1f ms, list of 100000: %.1f ms\n", s, b);
     std::printf("BENCH list_100_first_frame_ms %.1f ms\n", s);
     std::printf("BENCH list_100k_first_frame_ms %.1f ms\n", b);
     std::printf("RATIO list_100k_vs_100_first_frame %.2f\n", s > 0 ? b / s : 0.0);
     std::printf("BENCH list_scroll_frame_ms %.2f ms\n", frameMs);
+    std::printf("BENCH list_idle_frame_ms %.2f ms\n", idleMs);
     std::printf("BENCH list_100k_rss_mb %.1f MB\n", rssMb);
+    std::printf("BENCH list_100_rss_mb %.1f MB\n", smallRssMb);
+    std::printf("BENCH process_start_rss_mb %.1f MB\n", startKb / 1024.0);
     return 0;
 }

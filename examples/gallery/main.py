@@ -168,6 +168,43 @@ def services_section(page: vorn.Page) -> vorn.Control:
     ], spacing=8, wrap=True), answer)
 
 
+def lists_section() -> vorn.Control:
+    """Lists: a long virtual list with dividers, a grid, and a list reordered by dragging."""
+    rows = vorn.ListView([vorn.Text(f"Row {i + 1} of 10,000") for i in range(10_000)], height=180,
+                         spacing=6, divider_thickness=1, scroll="always")
+    swatches = ["red", "pink", "purple", "indigo", "blue", "cyan", "teal", "green", "lime", "amber",
+                "orange", "brown"]
+    grid = vorn.GridView([vorn.Container(vorn.Text(name, color="white"), bgcolor=name, border_radius=6, padding=6)
+                          for name in swatches], height=180, max_extent=110, child_aspect_ratio=1.6,
+                         spacing=6, run_spacing=6)
+    order = vorn.Text("Drag the handles to reorder")
+    tasks = vorn.ReorderableListView(
+        [vorn.Container(vorn.Text(task), padding=10) for task in ("Write", "Test", "Review", "Land")],
+        height=200, header=vorn.Text("Today", weight="bold"))
+
+    def reordered(e: vorn.ReorderEvent):
+        tasks.move(e.old_index, e.new_index)
+        order.value = "Order: " + ", ".join(c.content.value for c in tasks.controls)
+
+    tasks.on_reorder = reordered
+
+    async def to_end(e: vorn.Event):
+        await rows.scroll_to(offset=-1, duration=600)
+
+    async def to_start(e: vorn.Event):
+        await rows.scroll_to(offset=0, duration=600)
+
+    return section(
+        "Lists",
+        vorn.Row([vorn.OutlinedButton("To the end", on_click=to_end),
+                  vorn.OutlinedButton("To the start", on_click=to_start)], spacing=8),
+        rows,
+        grid,
+        tasks,
+        order,
+    )
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -181,6 +218,7 @@ def main(page: vorn.Page):
         toggles_section(),
         counter_section(),
         services_section(page),
+        lists_section(),
     )
 
 

@@ -16,7 +16,7 @@ __all__ = [
     "ScaleStartEvent", "ScaleUpdateEvent", "ScaleEndEvent", "ForcePressEvent", "PointerEvent",
     "PointerScrollEvent", "ScrollEvent", "MultiTapEvent", "KeyboardEvent", "RouteChangeEvent",
     "ViewPopEvent", "ResizeEvent", "LifecycleEvent", "PlatformBrightnessEvent", "MediaChangeEvent",
-    "WindowEvent", "DragTargetEvent", "DismissibleUpdateEvent", "event_class",
+    "WindowEvent", "DragTargetEvent", "DismissibleUpdateEvent", "ReorderEvent", "event_class",
 ]
 
 
@@ -221,6 +221,19 @@ class ScrollEvent(Event):
         raise AttributeError(name)
 
 
+class ReorderEvent(Event):
+    """An item of a ReorderableListView moved: ``old_index`` and ``new_index`` ("reorder"), or
+    one of them ("reorder_start", "reorder_end")."""
+
+    @property
+    def old_index(self) -> Optional[int]:
+        return self._get("old_index")
+
+    @property
+    def new_index(self) -> Optional[int]:
+        return self._get("new_index")
+
+
 class MultiTapEvent(Event):
     """A tap with several fingers: ``correct_touches`` is true when the count was right."""
 
@@ -372,6 +385,7 @@ _BY_NAME.update({
     "resize": ResizeEvent, "app_lifecycle_state_change": LifecycleEvent,
     "platform_brightness_change": PlatformBrightnessEvent, "media_change": MediaChangeEvent,
     "move": DragTargetEvent, "accept": DragTargetEvent,
+    "reorder": ReorderEvent, "reorder_start": ReorderEvent, "reorder_end": ReorderEvent,
 })
 
 

@@ -4,6 +4,7 @@
 #include "ui_harness.h"
 
 #include <QImage>
+#include <QWheelEvent>
 
 namespace {
 
@@ -63,6 +64,66 @@ private slots:
         QVERIFY(near(shot.pixelColor(40, 55), background())); // the 10-pixel gap
         QVERIFY(near(shot.pixelColor(40, 62), kBlue)); // second: y 60..100
         QVERIFY(near(shot.pixelColor(40, 102), background()));
+    }
+
+    // A column taller than its view: the wheel and "scroll_to" bring the later content into view.
+    void scrollingColumnShowsLaterContent()
+    {
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Column", 3, {{"scroll", "always"}, {"expand", true}, {"spacing", 0}, {"controls", ValueList{
+                          ctl("Container", 4, {{"width", 200}, {"height", 300}, {"bgcolor", "red"}}),
+                          ctl("Container", 5, {{"width", 200}, {"height", 300}, {"bgcolor", "blue"}})}}})},
+                      {{"padding", 0}}));
+        QImage shot = screenshot(h);
+        QVERIFY(near(shot.pixelColor(50, 190), kRed));
+        // The bar's thumb is drawn at the column's right edge (it is as wide as its children),
+        // over the top third.
+        QVERIFY(!near(shot.pixelColor(195, 30), kRed));
+        QVERIFY(near(shot.pixelColor(195, 180), kRed));
+
+        for (int i = 0; i < 3; ++i) { // three notches down: 180 pixels
+            QWheelEvent e(QPointF(100, 100), h.window.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&h.window, &e);
+        }
+        QTest::qWait(400);
+        shot = screenshot(h);
+        QVERIFY(near(shot.pixelColor(50, 100), kRed));  // 280 in the content
+        QVERIFY(near(shot.pixelColor(50, 140), kBlue)); // 320 in the content
+
+        std::optional<QString> error = QStringLiteral("no reply");
+        h.host.controls().get(3)->invokeMethod("scroll_to", ValueMap{{"offset", -1}}, [&](Value, std::optional<QString> e) { error = e; });
+        QVERIFY(!error);
+        shot = screenshot(h);
+        QVERIFY(near(shot.pixelColor(50, 5), kBlue));
+        QVERIFY(near(shot.pixelColor(50, 195), kBlue));
+    }
+
+    void listDividersAndGrid()
+    {
+        UiHarness h(QSize(300, 200));
+        ValueList items;
+        for (int i = 0; i < 3; ++i)
+            items.append(ctl("Container", 10 + i, {{"height", 40}, {"bgcolor", "red"}}));
+        h.render(page(ValueList{ctl("ListView", 3, {{"expand", true}, {"spacing", 8}, {"divider_thickness", 1}, {"controls", items}})},
+                      {{"padding", 0}}));
+        QImage shot = screenshot(h);
+        const QColor line = UiTheme::baseline(Brightness::Light)->scheme.outlineVariant;
+        QVERIFY(near(shot.pixelColor(100, 44), line));   // the gap 40..48 holds a line at 43.5..44.5
+        QVERIFY(near(shot.pixelColor(100, 41), background()));
+        QVERIFY(near(shot.pixelColor(100, 92), line));
+        QVERIFY(near(shot.pixelColor(100, 140), background())); // none after the last item
+
+        ValueList tiles;
+        for (int i = 0; i < 4; ++i)
+            tiles.append(ctl("Container", 20 + i, {{"bgcolor", i % 2 ? "blue" : "green"}}));
+        h.render(page(ValueList{ctl("GridView", 3, {{"expand", true}, {"runs_count", 2}, {"controls", tiles}})}, {{"padding", 0}}));
+        shot = screenshot(h);
+        // Tiles of (300 - 10) / 2 = 145 square.
+        QVERIFY(near(shot.pixelColor(70, 70), kGreen));
+        QVERIFY(near(shot.pixelColor(150, 70), background()));
+        QVERIFY(near(shot.pixelColor(220, 70), kBlue));
+        QVERIFY(near(shot.pixelColor(70, 160), kGreen));
     }
 
     void rowWithExpandedChild()

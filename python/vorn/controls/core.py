@@ -9,7 +9,7 @@ from __future__ import annotations
 from .base import Control
 
 __all__ = [
-    "Column", "Row", "Stack", "ListView", "GridView", "ResponsiveRow", "Container", "Card", "SafeArea",
+    "Column", "Row", "Stack", "ResponsiveRow", "Container", "Card", "SafeArea",
     "GestureDetector", "Text", "Markdown", "Icon", "Image", "TextField", "ProgressBar", "ProgressRing", "Divider", "VerticalDivider", "AppBar", "ListTile",
     "Dropdown",
 ]
@@ -78,30 +78,6 @@ class Stack(Control):
     lists = ("controls",)
     properties = {"controls": "list of controls", "alignment": "Alignment of children that are not positioned",
                   "fit": '"loose", "expand" or "passthrough"', "clip_behavior": "ClipBehavior"}
-
-
-class ListView(_Scrollable):
-    """A scrolling list that creates only the items in view."""
-
-    type_name = "ListView"
-    positional = "controls"
-    lists = ("controls",)
-    properties = {"controls": "list of controls", "horizontal": "bool: scroll sideways",
-                  "spacing": "number: gap between items", "item_extent": "number: fixed item size",
-                  "padding": "Padding or number", "divider_thickness": "number: draw dividers", **_SCROLL}
-    events = _SCROLL_EVENTS
-
-
-class GridView(_Scrollable):
-    """A scrolling grid of tiles."""
-
-    type_name = "GridView"
-    positional = "controls"
-    lists = ("controls",)
-    properties = {"controls": "list of controls", "horizontal": "bool", "runs_count": "int: tiles across",
-                  "max_extent": "number: largest tile size across", "spacing": "number", "run_spacing": "number",
-                  "child_aspect_ratio": "number", "padding": "Padding or number", **_SCROLL}
-    events = _SCROLL_EVENTS
 
 
 class Container(Control):

@@ -7,13 +7,14 @@ import logging
 from typing import Callable, Optional
 
 from .base import Control
+from .core import _SCROLL, _Scrollable
 
 __all__ = ["Page", "View", "Window"]
 
 log = logging.getLogger("vorn")
 
 
-class View(Control):
+class View(_Scrollable):
     """One screen of the page, shown for its ``route``; the last view of ``page.views`` is on top
     and hosts the dialogs and the overlay."""
 
@@ -29,7 +30,9 @@ class View(Control):
         "bgcolor": "color", "padding": "Padding or number (default 10)",
         "vertical_alignment": "MainAxisAlignment", "horizontal_alignment": "CrossAxisAlignment",
         "spacing": "number", "fullscreen_dialog": "bool",
-        "scroll": '"none", "auto", "adaptive", "always" or "hidden"',
+        **_SCROLL,
+        "on_scroll": "bool: report scroll events",
+        "scroll_interval": "int ms: least time between two scroll events of a kind (default 10)",
     }
     events = {"scroll": "ScrollEvent", "resize": "ResizeEvent"}
 
