@@ -238,19 +238,28 @@ void ScrollArea::animateTo(qreal pixels, int durationMs, const QEasingCurve &cur
     }
     stopAnimation();
     beginActivity(Activity::Animation);
+    runAnimation(m_pixels, std::clamp(pixels, qreal(0), m_maxExtent), durationMs, curve,
+                 [this](qreal v) { moveTo(v); }, true);
+}
+
+void ScrollArea::runAnimation(qreal from, qreal to, int durationMs, const QEasingCurve &curve,
+                              std::function<void(qreal)> step, bool endsActivity)
+{
+    stopAnimation();
     auto *a = new QVariantAnimation(this);
     m_animation = a;
-    a->setStartValue(m_pixels);
-    a->setEndValue(std::clamp(pixels, qreal(0), m_maxExtent));
+    a->setStartValue(from);
+    a->setEndValue(to);
     a->setDuration(durationMs);
     a->setEasingCurve(curve);
-    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { moveTo(v.toReal()); });
-    connect(a, &QAbstractAnimation::finished, this, [this, a] {
+    connect(a, &QVariantAnimation::valueChanged, this, [step = std::move(step)](const QVariant &v) { step(v.toReal()); });
+    connect(a, &QAbstractAnimation::finished, this, [this, a, endsActivity] {
         if (m_animation != a)
             return;
         m_animation = nullptr;
         a->deleteLater();
-        endActivity();
+        if (endsActivity)
+            endActivity();
     });
     a->start();
 }
@@ -323,21 +332,9 @@ void ScrollArea::wheelEvent(QWheelEvent *event)
         moveTo(m_wheelTarget);
         return;
     }
-    stopAnimation();
-    auto *a = new QVariantAnimation(this);
-    m_animation = a;
-    a->setStartValue(m_pixels);
-    a->setEndValue(m_wheelTarget);
-    a->setDuration(kWheelAnimationMs);
-    a->setEasingCurve(QEasingCurve::OutCubic);
-    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { moveTo(v.toReal()); });
-    connect(a, &QAbstractAnimation::finished, this, [this, a] {
-        if (m_animation == a) {
-            m_animation = nullptr;
-            a->deleteLater();
-        }
-    });
-    a->start();
+    // The wheel's idle timer ends the activity, so that notches in a row make one.
+    runAnimation(m_pixels, m_wheelTarget, kWheelAnimationMs, QEasingCurve(QEasingCurve::OutCubic),
+                 [this](qreal v) { moveTo(v); }, false);
 }
 
 void ScrollArea::dragStart(qreal pos)
@@ -387,17 +384,9 @@ void ScrollArea::startFling(qreal velocity)
     // Constant deceleration: the distance v²/2a over v/a seconds, which is the out-quad curve.
     const qreal seconds = std::abs(velocity) / kFlingDeceleration;
     const qreal distance = velocity * seconds / 2;
-    stopAnimation();
     m_activity = Activity::Ballistic; // continues the drag's activity: no new start
-    auto *a = new QVariantAnimation(this);
-    m_animation = a;
     const qreal from = m_pixels;
-    a->setStartValue(0.0);
-    a->setEndValue(1.0);
-    a->setDuration(int(seconds * 1000));
-    a->setEasingCurve(QEasingCurve::OutQuad);
-    connect(a, &QVariantAnimation::valueChanged, this, [this, from, distance, velocity](const QVariant &v) {
-        const qreal t = v.toReal();
+    runAnimation(0, 1, int(seconds * 1000), QEasingCurve(QEasingCurve::OutQuad), [this, from, distance, velocity](qreal t) {
         const qreal now = velocity * std::sqrt(std::max<qreal>(0, 1 - t)); // velocity left at this point
         const qreal before = m_pixels;
         moveTo(from + distance * t, now);
@@ -405,20 +394,12 @@ void ScrollArea::startFling(qreal velocity)
             stopAnimation(); // hit an edge
             endActivity();
         }
-    });
-    connect(a, &QAbstractAnimation::finished, this, [this, a] {
-        if (m_animation != a)
-            return;
-        m_animation = nullptr;
-        a->deleteLater();
-        endActivity();
-    });
-    a->start();
+    }, true);
 }
 
 void ScrollArea::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_interactive) {
+    if (!m_interactive || m_maxExtent <= 0) { // nothing to scroll: what lies below may take it
         event->ignore();
         return;
     }

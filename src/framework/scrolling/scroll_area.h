@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QVariantAnimation;
 class RenderContext;
 class EventRelay;
@@ -98,6 +100,9 @@ private:
     void endActivity();
     void setDirection(Direction direction);
     void stopAnimation();
+    // The one animation of the area, stepping through the values from..to.
+    void runAnimation(qreal from, qreal to, int durationMs, const QEasingCurve &curve, std::function<void(qreal)> step,
+                      bool endsActivity);
     void startFling(qreal velocity);
     void dragStart(qreal pos);
     void dragMove(qreal pos);
