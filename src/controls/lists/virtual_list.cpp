@@ -91,14 +91,6 @@ int VirtualList::indexOf(const ControlWidget *widget) const
     return -1;
 }
 
-int VirtualList::liveItemViews() const
-{
-    int n = int(m_active.size());
-    for (const auto &pool : m_parked)
-        n += int(pool.size());
-    return n;
-}
-
 // ---- extents
 
 qreal VirtualList::padMainStart() const { return isVertical() ? m_params.padding.top() : m_params.padding.left(); }

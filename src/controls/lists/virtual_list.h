@@ -65,8 +65,7 @@ public:
     // The widget of an entry while it has one.
     ControlWidget *widgetAt(int index) const;
     int indexOf(const ControlWidget *widget) const;
-    // Views alive for items (shown or parked); lets tests count them.
-    int liveItemViews() const;
+    // Views of items placed by the last layout; lets tests count them.
     int shownItemViews() const { return int(m_active.size()); }
 
     // Dragging an entry (reorderable lists): the entry follows the pointer's main-axis position

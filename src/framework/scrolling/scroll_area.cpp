@@ -298,7 +298,7 @@ bool ScrollArea::ensureVisible(QQuickItem *item, int durationMs, const QEasingCu
 
 void ScrollArea::wheelEvent(QWheelEvent *event)
 {
-    if (!m_interactive || m_maxExtent <= 0) {
+    if (m_maxExtent <= 0) {
         event->ignore();
         return;
     }
@@ -399,7 +399,7 @@ void ScrollArea::startFling(qreal velocity)
 
 void ScrollArea::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_interactive || m_maxExtent <= 0) { // nothing to scroll: what lies below may take it
+    if (m_maxExtent <= 0) { // nothing to scroll: what lies below may take it
         event->ignore();
         return;
     }
@@ -440,7 +440,7 @@ void ScrollArea::mouseUngrabEvent()
 
 bool ScrollArea::childMouseEventFilter(QQuickItem *, QEvent *event)
 {
-    if (!m_interactive || m_maxExtent <= 0)
+    if (m_maxExtent <= 0)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -480,7 +480,7 @@ bool ScrollArea::childMouseEventFilter(QQuickItem *, QEvent *event)
 
 void ScrollArea::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_interactive || m_maxExtent <= 0) {
+    if (m_maxExtent <= 0) {
         event->ignore();
         return;
     }

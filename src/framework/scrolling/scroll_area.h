@@ -62,10 +62,6 @@ public:
     void setBar(BarMode mode, RenderContext *context, const QColor &thumbColor);
     QQuickItem *barItem() const { return m_bar; }
 
-    // Input by the user (wheel, drag, keys) is taken; false makes the area a passive window that
-    // moves only by method (not used by the controls today, kept for hosts of fixed content).
-    void setInteractive(bool on) { m_interactive = on; }
-
 signals:
     void scrollStarted();
     void scrollUpdated(qreal delta);
@@ -112,7 +108,6 @@ private:
 
     Axis m_axis;
     bool m_reverse = false;
-    bool m_interactive = true;
     qreal m_pixels = 0;
     qreal m_maxExtent = 0;
     qreal m_viewport = 0;
