@@ -17,6 +17,7 @@ __all__ = [
 _SCROLL = {
     "scroll": '"none", "auto", "adaptive", "always" or "hidden": scrolling and its scroll bar',
     "auto_scroll": "bool: scroll to the end after every change",
+    "scroll_interval": "int ms: least time between two scroll events of a kind (default 10)",
 }
 _SCROLL_EVENTS = {"scroll": "ScrollEvent: the content scrolled (set on_scroll)"}
 

@@ -38,8 +38,6 @@ _COMMON = {
     "build_controls_on_demand": "bool: build only the items in view (default true)",
     "semantic_child_count": "int: number of items announced to accessibility",
     **_SCROLL,
-    "on_scroll": "bool: report scroll events",
-    "scroll_interval": "int ms: least time between two scroll events of a kind (default 10)",
 }
 
 

@@ -31,8 +31,6 @@ class View(_Scrollable):
         "vertical_alignment": "MainAxisAlignment", "horizontal_alignment": "CrossAxisAlignment",
         "spacing": "number", "fullscreen_dialog": "bool",
         **_SCROLL,
-        "on_scroll": "bool: report scroll events",
-        "scroll_interval": "int ms: least time between two scroll events of a kind (default 10)",
     }
     events = {"scroll": "ScrollEvent", "resize": "ResizeEvent"}
 
