@@ -101,8 +101,17 @@ void ControlWidget::unsubscribe()
     m_listenerId = -1;
 }
 
+// A null control parks the widget: it stops listening and hides, keeping its view for reuse (a
+// virtual list parks the widgets of items that left the view and binds them to entering items
+// with setControl() later).
 void ControlWidget::setControl(ControlPtr control)
 {
+    if (!control) {
+        unsubscribe();
+        dropScrollKey();
+        setVisible(false);
+        return;
+    }
     if (control == m_control && m_listenerId >= 0)
         return;
     unsubscribe();
@@ -119,13 +128,6 @@ void ControlWidget::retire()
     setVisible(false);
     setParentItem(nullptr);
     deleteLater();
-}
-
-void ControlWidget::park()
-{
-    unsubscribe();
-    dropScrollKey();
-    setVisible(false);
 }
 
 void ControlWidget::dropScrollKey()

@@ -66,9 +66,6 @@ public:
     void rebuild();
     // Stops listening and leaves the tree; deleted later.
     void retire();
-    // Stops listening and hides, kept for reuse: a virtual list parks the widgets of items that
-    // left the view and binds them to entering items with setControl().
-    void park();
 
     // Builds since start, over all widgets; lets tests see what a patch re-rendered.
     static quint64 buildCount();

@@ -348,7 +348,7 @@ void VirtualList::release(ControlWidget *widget)
     widget->setZ(0);
     QList<ControlWidget *> &pool = m_parked[widget->control()->type()];
     if (pool.size() < kParkedPerType) {
-        widget->park();
+        widget->setControl(nullptr); // parked: hidden, not listening
         pool.append(widget);
     } else {
         widget->retire();
