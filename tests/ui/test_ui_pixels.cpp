@@ -117,8 +117,9 @@ private slots:
         ValueList tiles;
         for (int i = 0; i < 4; ++i)
             tiles.append(ctl("Container", 20 + i, {{"bgcolor", i % 2 ? "blue" : "green"}}));
-        h.render(page(ValueList{ctl("GridView", 3, {{"expand", true}, {"runs_count", 2}, {"controls", tiles}})}, {{"padding", 0}}));
-        shot = screenshot(h);
+        UiHarness grid(QSize(300, 200));
+        grid.render(page(ValueList{ctl("GridView", 3, {{"expand", true}, {"runs_count", 2}, {"controls", tiles}})}, {{"padding", 0}}));
+        shot = screenshot(grid);
         // Tiles of (300 - 10) / 2 = 145 square.
         QVERIFY(near(shot.pixelColor(70, 70), kGreen));
         QVERIFY(near(shot.pixelColor(150, 70), background()));

@@ -369,8 +369,9 @@ private slots:
         QVERIFY(h.find(20) && h.find(20)->isVisible());
 
         // A vertical list in a scrolling column takes the height of its items.
-        h.render(ctl("Column", 3, {{"scroll", "auto"}, {"controls", ValueList{ctl("ListView", 4, {{"controls", boxes(10, 5, 30)}})}}}));
-        QCOMPARE(h.find(4)->height(), 150.0);
+        UiHarness h2(QSize(400, 300));
+        h2.render(ctl("Column", 3, {{"scroll", "auto"}, {"controls", ValueList{ctl("ListView", 4, {{"controls", boxes(10, 5, 30)}})}}}));
+        QCOMPARE(h2.find(4)->height(), 150.0);
     }
 
     void dragHandleOutsideAList()
@@ -378,8 +379,9 @@ private slots:
         UiHarness h(QSize(400, 300));
         h.render(ctl("Column", 3, {{"controls", ValueList{ctl("ReorderableDragHandle", 4, {{"content", ctl("Text", 5, {{"value", "x"}})}})}}}));
         QCOMPARE(h.find(4)->errorText(), QStringLiteral("ReorderableDragHandle must be placed inside ReorderableListView."));
-        h.render(ctl("ReorderableListView", 3, {{"controls", ValueList{ctl("ReorderableDragHandle", 4, {})}}}));
-        QCOMPARE(h.find(4)->errorText(), QStringLiteral("ReorderableDragHandle.content must be set and visible"));
+        UiHarness h2(QSize(400, 300));
+        h2.render(ctl("ReorderableListView", 3, {{"controls", ValueList{ctl("ReorderableDragHandle", 4, {})}}}));
+        QCOMPARE(h2.find(4)->errorText(), QStringLiteral("ReorderableDragHandle.content must be set and visible"));
     }
 
     void reorderByDraggingTheHandle_data()
