@@ -1,6 +1,6 @@
 # ui: the control framework, extensions, the app root, layout engine, window, control families
 # and services (Qt Quick). Families and services live in their own folders, any depth below.
-set(VORN_UI_DIRS framework extensions root layout window controls services)
+set(VORN_UI_DIRS framework extensions root layout painting window controls services)
 set(VORN_UI_SOURCES)
 foreach(dir ${VORN_UI_DIRS})
   # Headers are listed too so that moc sees every Q_OBJECT class, header-only ones included.

@@ -74,8 +74,10 @@ std::optional<QColor> ControlWidget::contentColor() const
 ControlWidget::Inherited ControlWidget::inherited() const
 {
     if (!m_parentWidget)
-        return {m_context->theme, std::nullopt, false};
-    return {m_parentWidget->themePtr(), m_parentWidget->contentColor(), m_parentWidget->isRtl()};
+        return {m_context->theme, std::nullopt, false, false, std::nullopt};
+    const Control &parent = *m_parentWidget->control();
+    return {m_parentWidget->themePtr(), m_parentWidget->contentColor(), m_parentWidget->isRtl(), parent.disabled(),
+            parent.adaptive()};
 }
 
 void ControlWidget::refreshChildren()
@@ -194,7 +196,8 @@ void ControlWidget::build()
     m_building = false;
     markNeedsLayout();
     // Children kept from earlier builds that draw with what changed here (theme, content
-    // color, direction) build again; the rest of the subtree is left alone.
+    // color, direction, the inherited "disabled" and "adaptive") build again; the rest of the
+    // subtree is left alone.
     refreshChildren();
 }
 

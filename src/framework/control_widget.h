@@ -88,6 +88,8 @@ private:
         std::shared_ptr<const UiTheme> theme;
         std::optional<QColor> contentColor;
         bool rtl = false;
+        bool disabled = false;          // the parent control's own or inherited "disabled"
+        std::optional<bool> adaptive;   // the same for "adaptive"
         bool operator==(const Inherited &) const = default;
     };
     Inherited inherited() const;

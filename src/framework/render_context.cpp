@@ -1,6 +1,7 @@
 #include "framework/render_context.h"
 
 #include "models/diagnostics.h"
+#include "painting/box_decoration_item.h"
 #include "models/errors.h"
 #include "props/icons.h"
 #include "extensions/vorn_core_extension.h"
@@ -50,6 +51,7 @@ void loadIconFonts()
 RenderContext::RenderContext(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
     loadIconFonts();
+    BoxDecorationItem::registerQmlType();
     extensions.append(std::make_shared<VornCoreExtension>());
     theme = UiTheme::baseline(Brightness::Light);
 }

@@ -569,6 +569,58 @@ private slots:
         }
     }
 
+    // A descendant reads "disabled" from its ancestors: a patch on the container alone
+    // re-enables the button below it (its look and its clicks), and disables it again.
+    void disabledInheritedAfterPatch()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("Container", 2,
+                                                 {{"disabled", true},
+                                                  {"content", ctl("FilledButton", 3, {{"content", "Go"}, {"on_click", true}})}})}}}));
+        ControlWidget *button = h.find(3);
+        auto enabledLooks = [&] {
+            int n = 0;
+            for (QQuickItem *i : button->findChildren<QQuickItem *>())
+                n += i->property("enabled").toBool() && i->inherits("QQuickAbstractButton");
+            return n;
+        };
+        QCOMPARE(enabledLooks(), 0);
+        const QPoint center = h.sceneRect(button).center().toPoint();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, center);
+        QCOMPARE(h.host.events.size(), 0);
+
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "disabled", false}}, &h.host);
+        h.settle();
+        QCOMPARE(enabledLooks(), 1);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, center);
+        QCOMPARE(h.host.events.size(), 1);
+        QCOMPARE(h.host.events[0].id, 3);
+
+        h.host.controls().get(2)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "disabled", true}}, &h.host);
+        h.settle();
+        QCOMPARE(enabledLooks(), 0);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, center);
+        QCOMPARE(h.host.events.size(), 1);
+    }
+
+    // "tap_down" carries the tap-down map: kind, local and global points.
+    void containerTapDown()
+    {
+        UiHarness h;
+        h.render(ctl("Column", 1,
+                     {{"controls", ValueList{ctl("Container", 2, {{"width", 100}, {"height", 50}, {"margin", 7},
+                                                                  {"on_tap_down", true}})}}}));
+        const QRectF box = h.sceneRect(h.find(2)->contentItem());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, (box.topLeft() + QPointF(30, 20)).toPoint());
+        QCOMPARE(h.host.events.size(), 1);
+        QCOMPARE(h.host.events[0].name, QStringLiteral("tap_down"));
+        const ValueMap expected{{"k", "mouse"},
+                                {"l", ValueMap{{"x", 30.0}, {"y", 20.0}}},
+                                {"g", ValueMap{{"x", box.x() + 30}, {"y", box.y() + 20}}}};
+        QCOMPARE(h.host.events[0].data, Value(expected));
+    }
+
     // A tap on a control with a "url" hands the address to the shared opener first, then
     // reports "click"; a bad address is not opened but the click still counts, and a "url"
     // that is not an address value opens nothing.

@@ -3,8 +3,11 @@
 
 #include "ui_harness.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -19,12 +22,45 @@ ValueMap page(const ValueList &controls, std::initializer_list<ValueMap::Entry> 
     return ctl("Page", 1, {{"enable_screenshots", true}, {"views", ValueList{view}}});
 }
 
-bool near(QColor a, QColor b)
+bool near(QColor a, QColor b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor mixed(QColor a, QColor b, double t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+// A point of a box and the color expected there (invalid: the page background), within tolerance.
+struct Sample {
+    QPoint at;
+    QColor color;
+    int tolerance = 6;
+};
+using Samples = QList<Sample>;
+
+// A PNG of w x h: the left half green, the right half blue.
+QByteArray twoColorPng(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0, 255, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            image.setPixelColor(x, y, QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ValueMap)
+Q_DECLARE_METATYPE(Samples)
 
 class TestUiPixels : public QObject {
     Q_OBJECT
@@ -141,6 +177,105 @@ private slots:
         QVERIFY(near(shot.pixelColor(72, 30), kGreen));
         QVERIFY(near(shot.pixelColor(288, 30), kGreen));
         QVERIFY(near(shot.pixelColor(295, 30), background()));
+    }
+
+    // Decorations of a 100 x 100 container at (10, 10): each sample is box-local.
+    void decorations_data()
+    {
+        QTest::addColumn<ValueMap>("props");
+        QTest::addColumn<Samples>("samples");
+        const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), yellow(255, 255, 0), white(255, 255, 255);
+        const ValueList redBlue{"#ff0000", "#0000ff"};
+        QTest::newRow("linear, default ends") << ValueMap{{"gradient", ValueMap{{"_type", "linear"}, {"colors", redBlue}}}}
+                                              << Samples{{{1, 50}, red, 8}, {{50, 50}, mixed(red, blue, 0.5), 8}, {{98, 50}, blue, 8},
+                                                         {{50, 2}, mixed(red, blue, 0.5), 8}};
+        QTest::newRow("linear, top to bottom")
+            << ValueMap{{"gradient", ValueMap{{"_type", "linear"}, {"colors", redBlue}, {"begin", ValueMap{{"x", 0}, {"y", -1}}},
+                                              {"end", ValueMap{{"x", 0}, {"y", 1}}}}}}
+            << Samples{{{50, 1}, red, 8}, {{2, 50}, mixed(red, blue, 0.5), 8}, {{50, 98}, blue, 8}};
+        QTest::newRow("linear, stops and rotation")
+            << ValueMap{{"gradient", ValueMap{{"_type", "linear"}, {"colors", redBlue}, {"stops", ValueList{0.4, 0.6}},
+                                              {"rotation", M_PI / 2}}}}
+            << Samples{{{50, 20}, red, 4}, {{50, 80}, blue, 4}, {{10, 50}, mixed(red, blue, 0.5), 10}};
+        QTest::newRow("radial")
+            << ValueMap{{"gradient", ValueMap{{"_type", "radial"}, {"colors", redBlue}}}}
+            << Samples{{{50, 50}, red, 8}, {{75, 50}, mixed(red, blue, 0.5), 12}, {{50, 25}, mixed(red, blue, 0.5), 12},
+                       {{3, 3}, blue, 4}};
+        QTest::newRow("sweep")
+            << ValueMap{{"gradient", ValueMap{{"_type", "sweep"}, {"colors", redBlue}, {"start_angle", 0},
+                                              {"end_angle", 2 * M_PI}}}}
+            << Samples{{{95, 53}, red, 20}, {{95, 47}, blue, 20}, {{5, 50}, mixed(red, blue, 0.5), 12},
+                       {{50, 95}, mixed(red, blue, 0.25), 12}};
+        QTest::newRow("hard shadow")
+            << ValueMap{{"width", 60}, {"height", 60}, {"bgcolor", "white"},
+                        {"shadow", ValueMap{{"color", "#ff0000"}, {"offset", ValueList{12, 12}}}}}
+            << Samples{{{30, 30}, white, 2}, {{65, 65}, red, 2}, {{69, 20}, red, 2}, {{65, 8}, QColor(), 2}};
+        QTest::newRow("blurred shadows")
+            << ValueMap{{"width", 60}, {"height", 60}, {"bgcolor", "white"},
+                        {"shadow", ValueList{ValueMap{{"color", "#000000"}, {"blur_radius", 16}},
+                                             ValueMap{{"color", "#0000ff"}, {"offset", ValueList{0, 40}}}}}}
+            // Half coverage right at the edge, fading out; the second shadow is drawn too.
+            << Samples{{{61, 30}, QColor(128, 128, 128), 40}, {{105, 30}, QColor(), 3}, {{30, 90}, blue, 2}};
+        QTest::newRow("four border sides")
+            << ValueMap{{"border", ValueMap{{"top", ValueMap{{"width", 10}, {"color", "#ff0000"}}},
+                                            {"right", ValueMap{{"width", 6}, {"color", "#00ff00"}}},
+                                            {"bottom", ValueMap{{"width", 10}, {"color", "#0000ff"}}},
+                                            {"left", ValueMap{{"width", 14}, {"color", "#ffff00"}}}}}}
+            << Samples{{{50, 4}, red, 2}, {{96, 50}, green, 2}, {{91, 50}, QColor(), 2}, {{50, 95}, blue, 2},
+                       {{8, 50}, yellow, 2}, {{50, 50}, QColor(), 2}};
+        QTest::newRow("border outside and centred")
+            << ValueMap{{"bgcolor", "white"},
+                        {"border", ValueMap{{"left", ValueMap{{"width", 8}, {"color", "#ff0000"}, {"stroke_align", 1}}},
+                                            {"right", ValueMap{{"width", 8}, {"color", "#0000ff"}, {"stroke_align", 0}}}}}}
+            << Samples{{{-4, 50}, red, 2}, {{2, 50}, white, 2}, {{97, 50}, blue, 2}, {{102, 50}, blue, 2}};
+        QTest::newRow("four corner radii")
+            << ValueMap{{"bgcolor", "#ff0000"},
+                        {"border_radius", ValueMap{{"top_left", 0}, {"top_right", 20}, {"bottom_left", 40}, {"bottom_right", 10}}}}
+            << Samples{{{1, 1}, red, 2}, {{96, 4}, QColor(), 2}, {{90, 4}, red, 2}, {{8, 92}, QColor(), 2},
+                       {{14, 86}, red, 2}, {{98, 98}, QColor(), 2}, {{93, 93}, red, 2}};
+        QTest::newRow("circle with border")
+            << ValueMap{{"bgcolor", "#ff0000"}, {"shape", "circle"}, {"border_radius", 5},
+                        {"border", ValueMap{{"top", ValueMap{{"width", 4}, {"color", "#0000ff"}}}}}}
+            << Samples{{{50, 50}, red, 2}, {{3, 3}, QColor(), 2}, {{50, 1}, blue, 2}, {{1, 50}, blue, 2}};
+        QTest::newRow("image, fill")
+            << ValueMap{{"image", ValueMap{{"src", Value::fromBytes(twoColorPng(20, 10))}, {"fit", "fill"}}}}
+            << Samples{{{5, 5}, green, 2}, {{45, 95}, green, 2}, {{55, 5}, blue, 2}, {{95, 95}, blue, 2}};
+        QTest::newRow("image, contain, repeated, bottom")
+            << ValueMap{{"bgcolor", "white"},
+                        {"image", ValueMap{{"src", Value::fromBytes(twoColorPng(20, 10))}, {"fit", "contain"},
+                                           {"alignment", ValueMap{{"x", 0}, {"y", 1}}}, {"repeat", "repeatY"}}}}
+            // 100 x 50 per tile: one tile at the bottom, one above it.
+            << Samples{{{20, 75}, green, 2}, {{80, 75}, blue, 2}, {{20, 25}, green, 2}, {{80, 25}, blue, 2}};
+        QTest::newRow("image with color filter and background blend")
+            << ValueMap{{"bgcolor", "#808080"}, {"blend_mode", "multiply"},
+                        {"image", ValueMap{{"src", Value::fromBytes(twoColorPng(20, 10))}, {"fit", "fill"},
+                                           {"color_filter", ValueMap{{"color", "#ff0000"}, {"blend_mode", "plus"}}}}}}
+            << Samples{{{20, 50}, QColor(128, 128, 0), 3}, {{80, 50}, QColor(128, 0, 128), 3}};
+        QTest::newRow("foreground decoration")
+            << ValueMap{{"bgcolor", "#ff0000"}, {"content", ctl("Container", 4, {{"bgcolor", "#00ff00"}, {"width", 100}, {"height", 100}})},
+                        {"foreground_decoration", ValueMap{{"border", ValueMap{{"top", ValueMap{{"width", 10}, {"color", "#0000ff"}}}}}}}}
+            << Samples{{{50, 4}, blue, 2}, {{50, 50}, green, 2}};
+    }
+    void decorations()
+    {
+        QFETCH(ValueMap, props);
+        QFETCH(Samples, samples);
+        ValueMap box = ctl("Container", 3, {{"width", 100}, {"height", 100}});
+        for (const auto &[key, value] : props)
+            box.insert(key, value);
+        UiHarness h(QSize(300, 300));
+        h.render(page(ValueList{box}, {{"padding", 20}}));
+        const QImage shot = screenshot(h);
+        QVERIFY(!shot.isNull());
+        for (const Sample &s : samples) {
+            const QPoint at = s.at + QPoint(20, 20);
+            const QColor want = s.color.isValid() ? s.color : background();
+            QVERIFY2(near(shot.pixelColor(at), want, s.tolerance),
+                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
+                                    .arg(s.at.x())
+                                    .arg(s.at.y())
+                                    .arg(shot.pixelColor(at).name(), want.name())));
+        }
     }
 
     void screenshotsNeedTheSwitch()

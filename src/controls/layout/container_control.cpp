@@ -1,13 +1,19 @@
 // Container: a decorated, padded, aligned box around one optional child, optionally interactive.
+// The decoration (and the foreground decoration in front of the content) is drawn by the box
+// painter; "animate" moves it, the padding and (through the wrapper) size, margin and alignment.
 
-#include "framework/control_widget.h"
 #include "controls/layout/layout_controls.h"
+#include "framework/control_widget.h"
+#include "framework/event_relay.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "models/diagnostics.h"
-#include "framework/event_relay.h"
+#include "painting/box_decoration_item.h"
+#include "props/colors.h"
+#include "props/decoration.h"
+#include "props/event_payloads.h"
 
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -17,161 +23,128 @@ public:
     ~ContainerControl() override
     {
         delete m_input;
-        delete m_shadow;
+        delete m_foreground;
     }
 
     void build() override
     {
         const Control &c = *control();
         VORN_DEBUG(QStringLiteral("Container build: %1").arg(c.id()));
-        m_item->setPadding(ui::insets(c.get("padding")));
+        const auto anim = ui::animation(c.get("animate"));
+        const bool animate = anim && anim->durationMs > 0 && m_built;
+        buildPadding(c, animate ? anim : std::nullopt);
         m_item->setAlignment(ui::alignment(c.get("alignment")));
         ControlWidget *content = buildWidget("content");
         m_item->setChild(content);
-        buildDecoration(c);
+        buildDecoration(c, animate ? anim : std::nullopt);
         buildInput(c);
-        m_item->setEnabled(!c.get("ignore_interactions").toBool());
+        m_item->setEnabled(!c.getBool("ignore_interactions", false));
+        m_built = true;
     }
 
     // Width, height and margin are applied by the common wrapper for this control as well; with
-    // "animate" the wrapper animates them and the box animates its padding and color.
+    // "animate" the wrapper animates them and the painter animates the decoration.
     std::optional<ui::Animation> implicitAnimation() const override { return ui::animation(control()->get("animate")); }
     const char *implicitAnimationName() const override { return "container"; }
 
 private:
-    void buildDecoration(const Control &c)
+    // The background of the box, made on first use and kept (so it can animate).
+    BoxDecorationItem *background()
     {
-        const ColorScheme &scheme = theme().scheme;
-        const auto bg = ui::color(c.get("bgcolor"), &scheme);
-        const Value gradient = c.get("gradient");
-        const Value border = c.get("border");
-        const qreal radius = ui::borderRadius(c.get("border_radius"));
-        const bool circle = c.getString("shape").toLower() == QLatin1String("circle");
-
-        // A uniform border from the first side that is set; sides without a color use primary.
-        QColor borderColor;
-        qreal borderWidth = 0;
-        for (const char *side : {"top", "right", "bottom", "left"}) {
-            const Value s = border[side];
-            if (s.isMap()) {
-                borderWidth = s["width"].isNumber() ? s["width"].toDouble() : 1.0;
-                borderColor = ui::color(s["color"], &scheme).value_or(scheme.primary);
-                break;
-            }
+        auto *bg = qobject_cast<BoxDecorationItem *>(m_item->background());
+        if (!bg) {
+            bg = new BoxDecorationItem;
+            m_item->setBackground(bg);
+            QObject::connect(bg, &BoxDecorationItem::finished, m_item, [this] { decorationAnimationEnded(); });
         }
-
-        QVariantList stops;
-        bool horizontal = false;
-        if (gradient.isMap()) {
-            const ValueList &colors = gradient["colors"].list();
-            const ValueList &positions = gradient["stops"].list();
-            for (int i = 0; i < colors.size(); ++i) {
-                const qreal pos = i < positions.size() ? positions[i].toDouble()
-                                                       : (colors.size() > 1 ? qreal(i) / (colors.size() - 1) : 0);
-                stops.append(QVariant(QVariantList{pos, ui::color(colors[i], &scheme).value_or(Qt::transparent)}));
-            }
-            const auto begin = ui::alignment(gradient["begin"]).value_or(LayoutAlignment{-1, 0});
-            const auto end = ui::alignment(gradient["end"]).value_or(LayoutAlignment{1, 0});
-            horizontal = std::abs(end.x - begin.x) >= std::abs(end.y - begin.y);
-            if ((horizontal && end.x < begin.x) || (!horizontal && end.y < begin.y)) {
-                for (QVariant &s : stops) {
-                    QVariantList l = s.toList();
-                    l[0] = 1.0 - l[0].toDouble();
-                    s = l;
-                }
-            }
-        }
-
-        const bool wantsGradient = stops.size() > 1;
-        const bool wantsBox = bg || borderWidth > 0 || wantsGradient;
-        const QString look = wantsGradient ? QStringLiteral("GradientBackground") : QStringLiteral("BoxBackground");
-        if (!wantsBox) {
-            m_item->setBackground(nullptr);
-            m_look.clear();
-        } else {
-            QVariantMap props{{"circle", circle}, {"cornerRadius", radius}};
-            if (wantsGradient) {
-                props.insert("stops", stops);
-                props.insert("horizontal", horizontal);
-            } else {
-                props.insert("color", bg.value_or(QColor(Qt::transparent)));
-            }
-            QQuickItem *bgItem = m_item->background();
-            if (!bgItem || m_look != look) {
-                bgItem = context()->createVisual(look, m_item, props);
-                m_item->setBackground(bgItem);
-                m_look = look;
-            } else {
-                const auto anim = ui::animation(c.get("animate"));
-                for (auto it = props.begin(); it != props.end(); ++it) {
-                    if (anim && anim->durationMs > 0 && it.key() == QLatin1String("color")
-                        && bgItem->property("color") != it.value()) {
-                        animateColor(bgItem, it.value().value<QColor>(), *anim);
-                        continue;
-                    }
-                    bgItem->setProperty(it.key().toUtf8().constData(), it.value());
-                }
-            }
-            if (QObject *b = bgItem->property("border").value<QObject *>()) {
-                b->setProperty("width", borderWidth);
-                b->setProperty("color", borderColor.isValid() ? borderColor : QColor(Qt::transparent));
-            }
-        }
-        m_item->setClip(!c.get("clip_behavior").isNil() ? c.getString("clip_behavior").toLower() != QLatin1String("none")
-                                                        : false);
-
-        // Shadows: the first one is drawn.
-        Value shadow = c.get("shadow");
-        if (shadow.isList())
-            shadow = shadow.list().value(0);
-        if (shadow.isMap()) {
-            const Value off = shadow["offset"];
-            QPointF offset;
-            if (off.isMap())
-                offset = {off["x"].toDouble(), off["y"].toDouble()};
-            else if (off.isList() && off.list().size() >= 2)
-                offset = {off.list()[0].toDouble(), off.list()[1].toDouble()};
-            const QVariantMap props{{"color", ui::color(shadow["color"], &scheme).value_or(QColor(0, 0, 0))},
-                                    {"blur", shadow["blur_radius"].toDouble()},
-                                    {"spread", shadow["spread_radius"].toDouble()},
-                                    {"offset", offset},
-                                    {"radius", circle ? 0.0 : radius}};
-            if (!m_shadow) {
-                m_shadow = context()->createVisual(QStringLiteral("BoxShadow"), m_item, props);
-                m_shadow->setZ(-2);
-                QObject::connect(m_item, &QQuickItem::widthChanged, m_shadow, [this] { m_shadow->setSize(m_item->size()); });
-                QObject::connect(m_item, &QQuickItem::heightChanged, m_shadow, [this] { m_shadow->setSize(m_item->size()); });
-                m_shadow->setSize(m_item->size());
-            } else {
-                for (auto it = props.begin(); it != props.end(); ++it)
-                    m_shadow->setProperty(it.key().toUtf8().constData(), it.value());
-            }
-        } else if (m_shadow) {
-            delete m_shadow;
-            m_shadow = nullptr;
-        }
+        return bg;
     }
 
-    void animateColor(QQuickItem *target, const QColor &to, const ui::Animation &anim)
+    void buildDecoration(const Control &c, const std::optional<ui::Animation> &anim)
     {
-        if (!m_colorAnim || m_colorAnim->targetObject() != target) {
-            delete m_colorAnim;
-            m_colorAnim = new QPropertyAnimation(target, "color", m_item);
+        const ColorScheme &scheme = theme().scheme;
+        const DecorationContext context = decorationContext(c, &scheme);
+        BoxPaint paint;
+        paint.decoration = boxDecorationFromDetails(
+            parseColor(c.get("bgcolor"), &scheme), parseGradient(c.get("gradient"), &scheme),
+            parseDecorationImage(c.get("image"), context), parseBorder(c.get("border"), &scheme, scheme.primary),
+            parseBorderRadius(c.get("border_radius")), parseBoxShadows(c.get("shadow"), &scheme),
+            parseBlendMode(c.get("blend_mode")), parseBoxShape(c.get("shape")));
+        BoxPaint foreground;
+        foreground.decoration = parseBoxDecoration(c.get("foreground_decoration"), context).value_or(BoxDecoration{});
+
+        // Layout changes (size, margin, alignment) report their end through the wrapper; a
+        // transition of the decoration alone reports here.
+        const Value layoutKeys = ValueList{c.get("width"), c.get("height"), c.get("margin"), c.get("alignment")};
+        m_reportDecorationEnd = anim && layoutKeys == m_layoutKeys;
+        m_layoutKeys = layoutKeys;
+
+        if (paint.isEmpty() && !m_item->background()) {
+            // Nothing to draw and nothing drawn: no item at all (most containers are plain boxes).
+        } else if (anim) {
+            background()->animateTo(paint, anim->durationMs, anim->curve);
+        } else {
+            background()->setPaint(paint);
         }
-        m_colorAnim->stop();
-        m_colorAnim->setStartValue(target->property("color"));
-        m_colorAnim->setEndValue(to);
-        m_colorAnim->setDuration(anim.durationMs);
-        m_colorAnim->setEasingCurve(anim.curve);
-        m_colorAnim->start();
+
+        if (!foreground.isEmpty() && !m_foreground) {
+            m_foreground = new BoxDecorationItem(m_item);
+            m_foreground->setZ(1000);
+            m_foreground->setSize(m_item->size());
+            QObject::connect(m_item, &QQuickItem::widthChanged, m_foreground, [this] { m_foreground->setSize(m_item->size()); });
+            QObject::connect(m_item, &QQuickItem::heightChanged, m_foreground, [this] { m_foreground->setSize(m_item->size()); });
+        }
+        if (m_foreground) {
+            if (anim)
+                m_foreground->animateTo(foreground, anim->durationMs, anim->curve);
+            else
+                m_foreground->setPaint(foreground);
+        }
+
+        // Clipping follows the item's rectangle; without an explicit clip nothing is cut (the
+        // shadows reach outside the box).
+        const auto clip = parseClip(c.get("clip_behavior"));
+        m_item->setClip(clip && *clip != ClipBehavior::None);
+    }
+
+    void decorationAnimationEnded()
+    {
+        if (m_reportDecorationEnd)
+            control()->triggerEvent(QStringLiteral("animation_end"), QStringLiteral("container"));
+    }
+
+    void buildPadding(const Control &c, const std::optional<ui::Animation> &anim)
+    {
+        const QMarginsF padding = ui::insets(c.get("padding"));
+        if (!anim || padding == m_padding) {
+            if (!m_paddingAnim || m_paddingAnim->state() != QAbstractAnimation::Running || padding != m_padding)
+                m_item->setPadding(padding);
+            m_padding = padding;
+            return;
+        }
+        if (!m_paddingAnim) {
+            m_paddingAnim = new QVariantAnimation(m_item);
+            m_paddingAnim->setStartValue(0.0);
+            m_paddingAnim->setEndValue(1.0);
+            QObject::connect(m_paddingAnim, &QVariantAnimation::valueChanged, m_item, [this](const QVariant &v) {
+                const double t = v.toDouble();
+                m_item->setPadding(m_paddingFrom + (m_padding - m_paddingFrom) * t);
+            });
+        }
+        m_paddingFrom = m_padding;
+        m_padding = padding;
+        m_paddingAnim->stop();
+        m_paddingAnim->setDuration(anim->durationMs);
+        m_paddingAnim->setEasingCurve(anim->curve);
+        m_paddingAnim->start();
     }
 
     void buildInput(const Control &c)
     {
-        const bool onClick = c.get("on_click").toBool();
-        const bool onHover = c.get("on_hover").toBool();
-        const bool onLong = c.get("on_long_press").toBool();
-        const bool onTapDown = c.get("on_tap_down").toBool();
+        const bool onClick = c.getBool("on_click", false);
+        const bool onHover = c.getBool("on_hover", false);
+        const bool onLong = c.getBool("on_long_press", false);
+        const bool onTapDown = c.getBool("on_tap_down", false);
         const bool hasUrl = !c.get("url").isNil();
         const bool interactive = (onClick || onHover || onLong || onTapDown || hasUrl) && !c.disabled();
         if (!interactive) {
@@ -179,16 +152,25 @@ private:
             m_input = nullptr;
             return;
         }
-        if (!m_relay) {
+        if (!m_relay)
             m_relay = new EventRelay([this](const QString &name, const QVariant &data) { onInput(name, data); }, m_item);
-        }
+        const ColorScheme &scheme = theme().scheme;
+        const BorderRadius radius = parseBorderRadius(c.get("border_radius")).value_or(BorderRadius{});
+        const bool circle = parseBoxShape(c.get("shape")) == BoxShape::Circle;
+        const QColor inkColor = parseColor(c.get("ink_color"), &scheme, scheme.onSurface);
         const QVariantMap props{{"clickable", onClick || onTapDown || hasUrl},
                                 {"longPressable", onLong},
-                                {"hoverReports", onHover}};
+                                {"hoverReports", onHover},
+                                {"ink", c.getBool("ink", false)},
+                                {"inkColor", inkColor},
+                                {"circle", circle},
+                                {"radius", std::max({radius.topLeft, radius.topRight, radius.bottomLeft, radius.bottomRight})}};
         if (!m_input) {
             QVariantMap initial = props;
             initial.insert("relay", QVariant::fromValue<QObject *>(m_relay));
             m_input = context()->createVisual(QStringLiteral("InputArea"), m_item, initial);
+            // Under the content (the content's own controls take their input first), over the
+            // background, so the ink shows on the surface.
             m_input->setZ(-0.5);
             QObject::connect(m_item, &QQuickItem::widthChanged, m_input, [this] { m_input->setSize(m_item->size()); });
             QObject::connect(m_item, &QQuickItem::heightChanged, m_input, [this] { m_input->setSize(m_item->size()); });
@@ -208,12 +190,9 @@ private:
             ui::openTapUrl(*c);
             c->triggerEvent(QStringLiteral("click"));
         } else if (name == QLatin1String("tap_down")) {
-            if (!c->get("on_tap_down").toBool())
-                return;
-            const QPointF p = data.toPointF();
-            const QPointF g = m_item->mapToScene(p);
+            const QPointF local = data.toPointF();
             c->triggerEvent(QStringLiteral("tap_down"),
-                            ValueMap{{"kind", "mouse"}, {"lx", p.x()}, {"ly", p.y()}, {"gx", g.x()}, {"gy", g.y()}});
+                            TapDownDetails{PointerDeviceKind::Mouse, local, m_item->mapToScene(local)}.toMap());
         } else if (name == QLatin1String("long_press")) {
             c->triggerEvent(QStringLiteral("long_press"));
         } else if (name == QLatin1String("hover")) {
@@ -221,11 +200,14 @@ private:
         }
     }
 
-    QPropertyAnimation *m_colorAnim = nullptr;
-    QString m_look;
-    QQuickItem *m_shadow = nullptr;
+    BoxDecorationItem *m_foreground = nullptr;
     QQuickItem *m_input = nullptr;
     EventRelay *m_relay = nullptr;
+    QVariantAnimation *m_paddingAnim = nullptr;
+    QMarginsF m_padding, m_paddingFrom;
+    Value m_layoutKeys;
+    bool m_reportDecorationEnd = false;
+    bool m_built = false;
 };
 
 } // namespace
