@@ -7,6 +7,12 @@
 #include "root/vorn_app.h"
 #include "session/vorn_backend.h"
 #include "root/page_media.h"
+#include "framework/error_control.h"
+
+#include <QScopeGuard>
+
+Q_DECLARE_METATYPE(ValueMap)
+Q_DECLARE_METATYPE(Value)
 
 class TestUiSession : public QObject {
     Q_OBJECT
@@ -50,6 +56,126 @@ private slots:
         QCOMPARE(loading->size(), QSizeF(320, 240));
     }
 
+
+    // An embedded app that cannot connect reports "error" once, on its embedding control, to
+    // the enclosing session.
+    void embeddedAppErrorReportedOnce()
+    {
+        auto outer = session();
+        QQmlEngine engine;
+        QQuickWindow window;
+        window.resize(300, 200);
+        auto *context = new RenderContext(&engine);
+        context->backend = outer.get();
+        context->host = outer.get();
+        auto *root = new LayoutRoot(window.contentItem());
+        ControlPtr app = Control::fromMap(ctl("VornApp", 7, {{"url", "tcp://127.0.0.1:1"}, {"on_error", true},
+                                                          {"reconnect_interval_ms", 20}, {"reconnect_timeout_ms", 50}}),
+                                          outer.get());
+        auto *widget = new ControlWidget(app, context);
+        root->setChild(widget);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const qsizetype before = outer->sendQueueSize();
+        QTRY_VERIFY(outer->sendQueueSize() > before);
+        QTest::qWait(100);
+        QCOMPARE(outer->sendQueueSize(), before + 1);
+        delete widget;
+        delete root;
+        delete context;
+    }
+
+    // Spans and gaps follow the page width through the breakpoints; a page size change re-runs
+    // the row, and so does a child's new "col".
+    void responsiveRow_data()
+    {
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<ValueMap>("rowProps");
+        QTest::addColumn<Value>("col");
+        QTest::addColumn<QList<QPointF>>("positions");
+        QTest::addColumn<qreal>("width");
+        const Value sm6 = ValueMap{{"sm", 6}};
+        // 800 wide: "sm" (576) is the largest breakpoint the children name: two of six columns.
+        QTest::newRow("side by side") << QSize(800, 300) << ValueMap{} << sm6
+                                      << QList<QPointF>{{0, 0}, {404.9, 0}} << qreal(395);
+        QTest::newRow("one per run") << QSize(500, 300) << ValueMap{} << sm6
+                                     << QList<QPointF>{{0, 0}, {0, 30}} << qreal(500);
+        const ValueMap tablet{{"breakpoints", ValueMap{{"tablet", 600}}}, {"run_spacing", ValueMap{{"tablet", 30}}}};
+        QTest::newRow("custom breakpoint reached") << QSize(600, 300) << tablet << Value()
+                                                   << QList<QPointF>{{0, 0}, {0, 50}} << qreal(600);
+        QTest::newRow("custom breakpoint not reached") << QSize(599, 300) << tablet << Value()
+                                                       << QList<QPointF>{{0, 0}, {0, 30}} << qreal(599);
+        QTest::newRow("columns and spacing by width")
+            << QSize(1000, 300) << ValueMap{{"columns", ValueMap{{"lg", 4}}}, {"spacing", 20}} << Value(1)
+            << QList<QPointF>{{0, 0}, {254.9, 0}} << qreal(235);
+    }
+    void responsiveRow()
+    {
+        QFETCH(QSize, page);
+        QFETCH(ValueMap, rowProps);
+        QFETCH(Value, col);
+        QFETCH(QList<QPointF>, positions);
+        QFETCH(qreal, width);
+        auto backend = session();
+        backend->updatePageSize(QSizeF(page));
+        UiHarness h(page);
+        h.context->backend = backend.get();
+        const auto restore = qScopeGuard([&] { h.context->backend = nullptr; });
+        ValueMap row = ctl("ResponsiveRow", 1, {{"controls", ValueList{ctl("Container", 2, {{"height", 20}, {"col", col}}),
+                                                                      ctl("Container", 3, {{"height", 20}, {"col", col}})}}});
+        for (const auto &[k, v] : rowProps)
+            row.insert(k, v);
+        h.render(row);
+        for (int i = 0; i < positions.size(); ++i) {
+            const QRectF r = h.sceneRect(h.find(2 + i));
+            QVERIFY2(std::abs(r.x() - positions[i].x()) < 0.01 && std::abs(r.y() - positions[i].y()) < 0.01,
+                     qPrintable(QStringLiteral("child %1 at %2, %3").arg(i).arg(r.x()).arg(r.y())));
+            QCOMPARE(r.width(), width);
+        }
+    }
+
+    void responsiveRowFollowsPageAndChildren()
+    {
+        auto backend = session();
+        backend->updatePageSize({800, 300});
+        UiHarness h(QSize(800, 300));
+        h.context->backend = backend.get();
+        const auto restore = qScopeGuard([&] { h.context->backend = nullptr; });
+        h.render(ctl("ResponsiveRow", 1, {{"controls", ValueList{ctl("Container", 2, {{"height", 20}, {"col", ValueMap{{"sm", 6}}}}),
+                                                                  ctl("Container", 3, {{"height", 20}, {"col", ValueMap{{"sm", 6}}}})}}}));
+        QCOMPARE(h.sceneRect(h.find(3)).y(), 0.0);
+        backend->updatePageSize({500, 300});
+        h.settle();
+        QTRY_COMPARE(h.sceneRect(h.find(3)).y(), 30.0);
+        backend->updatePageSize({800, 300});
+        h.settle();
+        QTRY_COMPARE(h.sceneRect(h.find(3)).y(), 0.0);
+        h.host.controls().get(3)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "col", 12}}, &h.host);
+        h.settle();
+        QCOMPARE(h.sceneRect(h.find(3)).y(), 30.0);
+    }
+
+    // No columns: the error view with what went wrong, never a division by zero.
+    void responsiveRowWithoutColumns()
+    {
+        auto backend = session();
+        backend->updatePageSize({800, 300});
+        UiHarness h(QSize(800, 300));
+        h.context->backend = backend.get();
+        const auto restore = qScopeGuard([&] { h.context->backend = nullptr; });
+        ControlWidget *w = h.render(ctl("ResponsiveRow", 1, {{"columns", ValueMap{{"md", 0}}},
+                                                             {"controls", ValueList{ctl("Text", 2, {{"value", "x"}})}}}));
+        const auto errors = w->findChildren<ErrorControl *>();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying ResponsiveRow"));
+        QVERIFY(errors[0]->description().contains(QStringLiteral("\"columns\" must be greater than 0")));
+        QVERIFY(errors[0]->isVisible());
+        // Back to a valid count: the children come back.
+        h.host.controls().get(1)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "columns", 12}}, &h.host);
+        h.settle();
+        QVERIFY(w->findChildren<ErrorControl *>().isEmpty());
+        QVERIFY(h.find(2)->isVisible());
+    }
 
     // The first size goes out at once; a burst of later sizes as one report of the last.
     void pageMediaDebouncesLaterSizes()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Factories of the layout family: flex lines, stacks and containers.
+// Factories of the layout family: flex lines, stacks, containers and responsive rows.
 
 #include <memory>
 
@@ -11,3 +11,4 @@ std::unique_ptr<ControlView> createColumnControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createRowControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createStackControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createContainerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createResponsiveRowControl(ControlWidget *widget);

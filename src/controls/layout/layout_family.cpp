@@ -9,4 +9,5 @@ VORN_CONTROL_FAMILY(layout)
     table.add("Row"_L1, createRowControl);
     table.add("Stack"_L1, createStackControl);
     table.add("Container"_L1, createContainerControl);
+    table.add("ResponsiveRow"_L1, createResponsiveRowControl);
 }

@@ -21,13 +21,9 @@ public:
         m_context = new RenderContext(outer->engine(), m_item);
         m_context->extensions = outer->extensions;
 
+        // The embedded session reports its fatal errors itself, as the "error" event of this
+        // control to the enclosing session.
         m_errors = std::make_shared<VornAppErrorsHandler>();
-        std::weak_ptr<Control> weak = control();
-        m_errorsListener = m_errors->addListener([this, weak] {
-            // The embedded app's fatal error becomes the embedding control's "error" event.
-            if (ControlPtr c = weak.lock())
-                c->triggerEvent(QStringLiteral("error"), m_errors->error().value_or(QString()));
-        });
 
         VornBackendOptions o;
         o.pageUrl = c.getString("url");
@@ -59,7 +55,6 @@ public:
     }
     ~VornAppControl() override
     {
-        m_errors->removeListener(m_errorsListener);
         delete m_item->visual(); // the page views go before the session and the context
         m_session->dispose();
     }
@@ -70,7 +65,6 @@ public:
 private:
     RenderContext *m_context = nullptr;
     std::shared_ptr<VornAppErrorsHandler> m_errors;
-    int m_errorsListener = 0;
     std::unique_ptr<VornBackend> m_session;
 };
 
