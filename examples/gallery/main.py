@@ -26,6 +26,39 @@ def layout_section() -> vorn.Control:
     )
 
 
+def decoration_section() -> vorn.Control:
+    """Everything the box painter draws, one swatch each, and a responsive row of cards."""
+
+    def swatch(label: str, **decoration) -> vorn.Control:
+        return vorn.Column([vorn.Container(width=96, height=64, **decoration), vorn.Text(label, size=12)],
+                           spacing=4, horizontal_alignment="center")
+
+    swatches = [
+        swatch("linear", gradient=vorn.LinearGradient(colors=["#90caf9", "#0d47a1"], begin=vorn.Alignment(-1, -1),
+                                                      end=vorn.Alignment(1, 1))),
+        swatch("radial", gradient=vorn.RadialGradient(colors=["#fff59d", "#f57f17"], radius=0.7)),
+        swatch("sweep", gradient=vorn.SweepGradient(colors=["red", "yellow", "green", "blue", "red"],
+                                                    end_angle=6.2832), shape="circle"),
+        swatch("four sides", bgcolor="white", border=vorn.Border(
+            top=vorn.BorderSide(4, "red"), right=vorn.BorderSide(4, "green"),
+            bottom=vorn.BorderSide(4, "blue"), left=vorn.BorderSide(4, "amber"))),
+        swatch("four radii", bgcolor="teal", border_radius=vorn.BorderRadius(0, 12, 24, 36)),
+        swatch("hard shadow", bgcolor="white", border=vorn.Border.all(1, "black"),
+               shadow=vorn.BoxShadow(color="black", offset=(6, 6))),
+        swatch("soft shadows", bgcolor="white", border_radius=12, shadow=[
+            vorn.BoxShadow(color="#33000000", blur_radius=16, offset=(0, 6)),
+            vorn.BoxShadow(color="#1f6750a4", blur_radius=4, spread_radius=2)]),
+        swatch("foreground", bgcolor="indigo", foreground_decoration=vorn.BoxDecoration(
+            gradient=vorn.LinearGradient(colors=["#00ffffff", "#ccffffff"], begin=vorn.Alignment(0, -1),
+                                         end=vorn.Alignment(0, 1)))),
+        swatch("ink", bgcolor="surfaceContainerHigh", border_radius=12, ink=True, on_click=lambda e: None),
+    ]
+    cards = [vorn.Container(vorn.Text(f"col {i + 1}"), padding=12, border_radius=8, bgcolor="primaryContainer",
+                            col={"xs": 12, "sm": 6, "md": 4, "lg": 3}) for i in range(8)]
+    return section("Decoration", vorn.Row(swatches, wrap=True, spacing=16, run_spacing=16),
+                   vorn.ResponsiveRow(cards, spacing=8, run_spacing=8))
+
+
 def text_section() -> vorn.Control:
     return section(
         "Text",
@@ -213,6 +246,7 @@ def main(page: vorn.Page):
     page.add(
         vorn.Text("Vorn gallery", size=28, weight="bold"),
         layout_section(),
+        decoration_section(),
         text_section(),
         buttons_section(status),
         toggles_section(),

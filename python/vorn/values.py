@@ -628,3 +628,97 @@ class ClipBehavior(str, enum.Enum):
     HARD_EDGE = "hardEdge"
     ANTI_ALIAS = "antiAlias"
     ANTI_ALIAS_WITH_SAVE_LAYER = "antiAliasWithSaveLayer"
+
+
+# --- box decoration ------------------------------------------------------------------------
+
+class BlendMode(str, enum.Enum):
+    CLEAR = "clear"
+    SRC = "src"
+    DST = "dst"
+    SRC_OVER = "srcOver"
+    DST_OVER = "dstOver"
+    SRC_IN = "srcIn"
+    DST_IN = "dstIn"
+    SRC_OUT = "srcOut"
+    DST_OUT = "dstOut"
+    SRC_A_TOP = "srcATop"
+    DST_A_TOP = "dstATop"
+    XOR = "xor"
+    PLUS = "plus"
+    MODULATE = "modulate"
+    SCREEN = "screen"
+    OVERLAY = "overlay"
+    DARKEN = "darken"
+    LIGHTEN = "lighten"
+    COLOR_DODGE = "colorDodge"
+    COLOR_BURN = "colorBurn"
+    HARD_LIGHT = "hardLight"
+    SOFT_LIGHT = "softLight"
+    DIFFERENCE = "difference"
+    EXCLUSION = "exclusion"
+    MULTIPLY = "multiply"
+    HUE = "hue"
+    SATURATION = "saturation"
+    COLOR = "color"
+    LUMINOSITY = "luminosity"
+
+
+class ImageRepeat(str, enum.Enum):
+    REPEAT = "repeat"
+    REPEAT_X = "repeatX"
+    REPEAT_Y = "repeatY"
+    NO_REPEAT = "noRepeat"
+
+
+@_value
+class ColorFilter(WireValue):
+    """A color blended onto an image (or a whole container) with a blend mode."""
+
+    color: str = "black"
+    blend_mode: BlendMode = BlendMode.SRC_OVER
+
+
+@_value
+class Blur(WireValue):
+    """A Gaussian blur of what lies behind a container; ``Blur(4)`` blurs both axes by 4."""
+
+    sigma_x: float = 0.0
+    sigma_y: Optional[float] = None
+    tile_mode: Optional[TileMode] = None
+
+    def to_wire(self):
+        return {"sigma_x": self.sigma_x, "sigma_y": self.sigma_x if self.sigma_y is None else self.sigma_y,
+                **({"tile_mode": wire_form(self.tile_mode)} if self.tile_mode is not None else {})}
+
+
+@_value
+class DecorationImage(WireValue):
+    """An image painted in a box: ``src`` is a path of the assets folder, an address or bytes."""
+
+    src: Union[str, bytes, None] = None
+    fit: Optional["ImageFit"] = None
+    alignment: Optional[Alignment] = None
+    repeat: Optional[ImageRepeat] = None
+    opacity: Optional[float] = None
+    color_filter: Optional[ColorFilter] = None
+    invert_colors: Optional[bool] = None
+    scale: Optional[float] = None
+
+
+@_value
+class BoxDecoration(WireValue):
+    """Everything a box paints: color, gradient, image, border, radii, shadows (Container's
+    ``foreground_decoration``, tooltips' ``decoration``)."""
+
+    bgcolor: Optional[str] = None
+    gradient: Union[LinearGradient, RadialGradient, SweepGradient, None] = None
+    image: Optional[DecorationImage] = None
+    border: Optional[Border] = None
+    border_radius: Union[BorderRadius, float, None] = None
+    shadows: Union[BoxShadow, Sequence[BoxShadow], None] = None
+    blend_mode: Optional[BlendMode] = None
+    shape: Optional[str] = None
+
+
+__all__ += ["BlendMode", "ImageRepeat", "ColorFilter", "Blur", "DecorationImage", "BoxDecoration"]

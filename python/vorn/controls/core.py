@@ -61,13 +61,22 @@ class Row(_Flex):
 
 
 class ResponsiveRow(Control):
-    """Children in a grid of columns that adapts to the width."""
+    """Children in a grid of virtual columns that adapts to the page width."""
 
     type_name = "ResponsiveRow"
     positional = "controls"
     lists = ("controls",)
-    properties = {"controls": "list of controls", "columns": "int: columns of the grid (default 12)",
-                  "spacing": "number", "run_spacing": "number"}
+    properties = {
+        "controls": 'list of controls, each spanning its "col" columns: a number or a map of breakpoint '
+                    'names to numbers, {"sm": 6, "md": 4} (default 12)',
+        "columns": 'number or breakpoint map: columns of the grid (default 12)',
+        "spacing": "number or breakpoint map: gap between children (default 10)",
+        "run_spacing": "number or breakpoint map: gap between runs when children wrap (default 10)",
+        "breakpoints": 'map of names to minimum page widths (default xs 0, sm 576, md 768, lg 992, '
+                       'xl 1200, xxl 1400)',
+        "alignment": "MainAxisAlignment: horizontal distribution",
+        "vertical_alignment": "CrossAxisAlignment: vertical alignment of the children",
+    }
 
 
 class Stack(Control):
@@ -82,19 +91,27 @@ class Stack(Control):
 
 
 class Container(Control):
-    """A box around one control: padding, alignment, background, border, shadow, gradient."""
+    """A decorated box around one control: padding, alignment, background, gradient, image,
+    border, corner radii, shadows, blur, ink."""
 
     type_name = "Container"
     positional = "content"
     properties = {
         "content": "control", "padding": "Padding or number", "alignment": "Alignment",
         "bgcolor": "color", "gradient": "LinearGradient, RadialGradient or SweepGradient",
-        "border": "Border", "border_radius": "BorderRadius or number", "shadow": "BoxShadow or a list of them",
-        "shape": '"rectangle" or "circle"', "image": "decoration image map", "blend_mode": "blend mode",
-        "clip_behavior": "ClipBehavior", "ink": "bool: ripple on click",
-        "animate": "Animation: animate changes of size, color and decoration",
+        "image": "DecorationImage: background image", "blend_mode": "BlendMode of the background onto the image",
+        "border": "Border: four sides (sides without a color take the primary color)",
+        "border_radius": "BorderRadius or number", "shadow": "BoxShadow or a list of them",
+        "shape": '"rectangle" or "circle"', "foreground_decoration": "BoxDecoration painted over the content",
+        "clip_behavior": "ClipBehavior", "blur": "Blur or number: blurs what lies behind",
+        "color_filter": "ColorFilter", "ignore_interactions": "bool: the box and its content take no input",
+        "ink": "bool: Material ripple and state layer when clickable", "ink_color": "color of the ripple",
+        "url": "address opened on a tap",
+        "animate": "Animation: size, margin, padding, alignment and decoration changes animate",
     }
-    events = {"click": "Event", "hover": "Event: data is true when the pointer enters", "long_press": "Event"}
+    events = {"click": "Event", "tap_down": "TapEvent: kind, local and global point",
+              "long_press": "Event", "hover": "Event: data is true when the pointer enters",
+              "animation_end": 'Event: data is "container"'}
 
 
 class Card(Control):
