@@ -23,7 +23,10 @@ void LayoutItem::itemChange(ItemChange change, const ItemChangeData &data)
     if (change == ItemChildRemovedChange) {
         // The child may be half destroyed: compare addresses only.
         const QQuickItem *gone = data.item;
-        m_children.removeIf([gone](LayoutItem *c) { return static_cast<QQuickItem *>(c) == gone; });
+        // A layout child that leaves (a retired control) frees its room: lay out again, else the
+        // later setLayoutChildren() finds the list already current and the gap stays.
+        if (m_children.removeIf([gone](LayoutItem *c) { return static_cast<QQuickItem *>(c) == gone; }) > 0)
+            markNeedsLayout();
     }
 }
 

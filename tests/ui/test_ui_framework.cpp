@@ -420,6 +420,25 @@ private slots:
         QVERIFY(!b->parentItem());
     }
 
+    // Removing a child moves the ones below it up at the next frame; nothing else needs to
+    // change first.
+    void removalLaysOutAgain()
+    {
+        UiHarness h;
+        ValueList boxes;
+        for (qint64 id = 10; id < 14; ++id)
+            boxes.append(ctl("Container", id, {{"height", 30}, {"bgcolor", "red"}}));
+        h.render(ctl("Column", 1, {{"controls", boxes}}));
+        const qreal second = h.find(11)->y();
+        const qreal fourth = h.find(13)->y();
+        const Value index = ValueList{0, ValueMap{{"controls", ValueList{1}}}};
+        h.control->applyPatch(ValueList{index, ValueList{2, 1, 1}}, &h.host);
+        h.settle();
+        QVERIFY(!h.find(11));
+        QCOMPARE(h.find(12)->y(), second);
+        QVERIFY(h.find(13)->y() < fourth);
+    }
+
     // Without the subscription a control changes only when its parent re-runs.
     void skipInheritedNotifier()
     {
