@@ -37,6 +37,9 @@ void BoxLayout::setBackground(QQuickItem *background)
         return;
     delete m_background;
     m_background = background;
+    // A painted box is a surface: what lies under it gets no pointer through it. A background
+    // that takes the pointer itself (a button's) needs no help.
+    setAbsorbsPointer(background && background->acceptedMouseButtons() == Qt::NoButton);
     if (background) {
         background->setParentItem(this);
         background->setZ(-1);

@@ -19,7 +19,8 @@ public:
     LayoutItem *child() const { return layoutChildren().value(0); }
     // The smallest size of the box (a button's minimum); a smaller child is centred in it.
     void setMinSize(QSizeF size);
-    // Drawn under the child, sized to the box; owned by this item.
+    // Drawn under the child, sized to the box; owned by this item. A box with a background
+    // absorbs the pointer (setAbsorbsPointer).
     void setBackground(QQuickItem *background);
     QQuickItem *background() const { return m_background; }
 

@@ -1,5 +1,7 @@
 #include "layout/layout_item.h"
 
+#include <QMouseEvent>
+
 namespace {
 quint64 g_layoutRuns = 0;
 }
@@ -31,6 +33,44 @@ void LayoutItem::itemChange(ItemChange change, const ItemChangeData &data)
 }
 
 quint64 LayoutItem::layoutRuns() { return g_layoutRuns; }
+
+namespace {
+
+// An empty item that takes every press, hover and touch that reaches it.
+class PointerSink : public QQuickItem {
+public:
+    explicit PointerSink(QQuickItem *parent) : QQuickItem(parent)
+    {
+        setAcceptedMouseButtons(Qt::AllButtons);
+        setAcceptHoverEvents(true);
+        setAcceptTouchEvents(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void hoverEnterEvent(QHoverEvent *event) override { event->accept(); }
+    void hoverMoveEvent(QHoverEvent *event) override { event->accept(); }
+    void touchEvent(QTouchEvent *event) override { event->accept(); }
+};
+
+} // namespace
+
+void LayoutItem::setAbsorbsPointer(bool absorbs)
+{
+    if (absorbs == bool(m_pointerSink))
+        return;
+    if (!absorbs) {
+        delete m_pointerSink;
+        m_pointerSink = nullptr;
+        return;
+    }
+    // A child rather than this item: the pointer reaches children with a negative z (a
+    // background, a box's input area) after their parent, so the sink sits just under the
+    // input areas (z -0.5) and over the backgrounds (z -1).
+    m_pointerSink = new PointerSink(this);
+    m_pointerSink->setZ(-0.75);
+    m_pointerSink->setSize(size());
+}
 
 QSizeF LayoutItem::layout(const LayoutConstraints &constraints)
 {
@@ -77,6 +117,8 @@ void LayoutItem::updatePolish()
 void LayoutItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_pointerSink)
+        m_pointerSink->setSize(newGeometry.size());
 }
 
 qreal LayoutItem::intrinsicWidth(qreal height)

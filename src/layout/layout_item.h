@@ -65,6 +65,13 @@ public:
     // are skipped.
     void setLayoutChildren(const QList<LayoutItem *> &children);
 
+    // Takes the pointer (presses, hover, touch) over its box, so items painted below it (the
+    // earlier children of a stack) get none of it, as behind any opaque surface; items above
+    // it, its own children included, still get theirs first. Off by default: a plain layout is
+    // transparent to the pointer.
+    void setAbsorbsPointer(bool absorbs);
+    bool absorbsPointer() const { return m_pointerSink; }
+
     // Number of performLayout() runs since start; lets tests see that a patch re-laid out
     // only what it touched.
     static quint64 layoutRuns();
@@ -88,6 +95,7 @@ private:
     bool m_needsLayout = true;
     bool m_hasLayout = false;
     bool m_isRoot = false;
+    QQuickItem *m_pointerSink = nullptr; // see setAbsorbsPointer()
 };
 
 // The top of a laid out tree: fills its parent item (the window's content item or any QML

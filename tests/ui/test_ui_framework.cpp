@@ -21,6 +21,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(Value)
+Q_DECLARE_METATYPE(ValueMap)
 
 namespace {
 
@@ -437,6 +438,44 @@ private slots:
         QVERIFY(!h.find(11));
         QCOMPARE(h.find(12)->y(), second);
         QVERIFY(h.find(13)->y() < fourth);
+    }
+
+    // A control that paints a background, or takes clicks itself, over a button in a stack takes
+    // the pointer: a hand-made modal blocks the page below it. A box that paints nothing lets it
+    // through, and what lies on the surface still gets its own clicks.
+    void surfacesAbsorbThePointer_data()
+    {
+        QTest::addColumn<ValueMap>("cover");
+        QTest::addColumn<QList<qint64>>("clicked");
+        auto cover = [](std::initializer_list<ValueMap::Entry> props) {
+            ValueMap m = ctl("Container", 3, {{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
+            for (const auto &[k, v] : props)
+                m.insert(k, v);
+            return m;
+        };
+        QTest::newRow("colored box") << cover({{"bgcolor", "#80000000"}}) << QList<qint64>{};
+        QTest::newRow("bordered box") << cover({{"border", ValueMap{{"top", ValueMap{{"width", 1}}}}}}) << QList<qint64>{};
+        QTest::newRow("clickable box") << cover({{"on_click", true}}) << QList<qint64>{3};
+        QTest::newRow("empty box: transparent") << cover({}) << QList<qint64>{2};
+        QTest::newRow("button on the colored box")
+            << cover({{"bgcolor", "white"}, {"alignment", ValueMap{{"x", 0}, {"y", 0}}},
+                      {"content", ctl("TextButton", 4, {{"content", "Inner"}, {"on_click", true}})}})
+            << QList<qint64>{4};
+    }
+    void surfacesAbsorbThePointer()
+    {
+        QFETCH(ValueMap, cover);
+        QFETCH(QList<qint64>, clicked);
+        UiHarness h(QSize(300, 200));
+        const ValueMap under = ctl("FilledButton", 2, {{"content", "Under"}, {"on_click", true}, {"width", 300}, {"height", 200}});
+        h.render(ctl("Stack", 1, {{"controls", ValueList{under, cover}}}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(150, 100));
+        QList<qint64> got;
+        for (const RecordedEvent &e : h.host.events) {
+            if (e.name == QLatin1String("click"))
+                got.append(e.id);
+        }
+        QCOMPARE(got, clicked);
     }
 
     // Without the subscription a control changes only when its parent re-runs.
