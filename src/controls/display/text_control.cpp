@@ -8,6 +8,8 @@
 #include "props/text_style.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -56,10 +58,21 @@ public:
                           {"horizontalAlignment", align}};
         if (!selectable) {
             const auto maxLines = c.getOptionalInt("max_lines");
+            // A line is as tall as the font's ascent and descent, or "height" times the font
+            // size. The text item puts all of a taller line's extra room below the glyphs;
+            // shifting them down by half of it spreads it evenly above and below.
+            qreal lineHeight = 1, shift = 0;
+            int mode = 0; // ProportionalHeight: the font's own line
             if (effective.height && *effective.height > 0) {
-                props.insert("lineHeightMode", 0 /* ProportionalHeight */);
-                props.insert("lineHeight", *effective.height);
+                const qreal size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+                lineHeight = *effective.height * size;
+                mode = 1; // FixedHeight
+                shift = (lineHeight - QFontMetricsF(font).height()) / 2;
             }
+            props.insert("lineHeightMode", mode);
+            props.insert("lineHeight", lineHeight);
+            props.insert("topPadding", shift);
+            props.insert("bottomPadding", -shift);
             const bool ellipsis = effective.overflow == TextOverflow::Ellipsis;
             props.insert("maximumLineCount", maxLines ? int(*maxLines) : INT_MAX);
             props.insert("elide", ellipsis ? int(Qt::ElideRight) : int(Qt::ElideNone));
