@@ -643,6 +643,12 @@ void Control::triggerEventWithoutSubscribers(const QString &name, const Value &d
 
 // ---- Methods ---------------------------------------------------------------------------------
 
+namespace {
+// How long a call waits for a handler: views register theirs as patches build them, so one that
+// is missing after this will not come.
+constexpr int kHandlerGraceMs = 100;
+} // namespace
+
 int Control::addInvokeMethodListener(MethodHandler handler)
 {
     Extras &x = extras();
@@ -681,7 +687,25 @@ void Control::invokeMethod(const QString &name, const Value &args, MethodReply r
     VORN_DEBUG(idText(*this) + u'.' + name + u'(' + args.toText() + u')');
     Extras &x = extras();
     if (x.handlers.isEmpty()) {
+        const bool firstWaiting = x.pendingCalls.isEmpty();
         x.pendingCalls.append({name, args, std::move(reply)});
+        if (firstWaiting) {
+            // Views register their handlers while patches build them, so a handler that is not
+            // there once the views caught up will not come (the control is not shown, or this
+            // client has no view or service of its type): answer now instead of letting the
+            // backend wait for its timeout.
+            QTimer::singleShot(kHandlerGraceMs, [weak = weak_from_this()] {
+                const ControlPtr self = weak.lock();
+                if (!self || !self->m_extras || !self->m_extras->handlers.isEmpty())
+                    return;
+                const auto pending = std::move(self->m_extras->pendingCalls);
+                self->m_extras->pendingCalls.clear();
+                for (const PendingCall &call : pending)
+                    call.reply({}, QStringLiteral("%1.%2 has no handler on this client: the %1 is not shown, "
+                                                  "or this client does not implement it")
+                                       .arg(self->type(), call.name));
+            });
+        }
         return;
     }
     runHandlers(name, args, std::move(reply));

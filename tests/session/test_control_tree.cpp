@@ -504,6 +504,17 @@ private slots:
         d->removeInvokeMethodListener(h);
         QTRY_COMPARE(replies.size(), 1);
         QCOMPARE(replies.at(0).second, std::optional<QString>(QStringLiteral("No invoke method listeners registered.")));
+
+        // No handler comes (a service this client lacks): the call is answered at once with
+        // the type and the method, not left to the backend's timeout.
+        replies.clear();
+        const ControlPtr clip = Control::fromMap(ctl("Clipboard", 3), &host);
+        clip->invokeMethod("set", Value("text"), record);
+        QVERIFY(replies.isEmpty());
+        QTRY_COMPARE(replies.size(), 1);
+        QVERIFY(replies.at(0).second);
+        QVERIFY2(replies.at(0).second->startsWith(QStringLiteral("Clipboard.set has no handler")),
+                 qPrintable(*replies.at(0).second));
     }
 };
 
