@@ -13,6 +13,65 @@
 
 Q_DECLARE_METATYPE(ValueMap)
 Q_DECLARE_METATYPE(Value)
+#include "transport/vorn_backend_channel.h"
+
+namespace {
+
+// A channel that connects at once and lets the test play the backend.
+class ScriptedChannel : public VornBackendChannel {
+public:
+    ScriptedChannel(ScriptedChannel **slot, ChannelMessageHandler m, ChannelDisconnectHandler d)
+        : VornBackendChannel(std::move(m), std::move(d)), m_slot(slot)
+    {
+        *slot = this;
+    }
+    ~ScriptedChannel() override
+    {
+        if (*m_slot == this)
+            *m_slot = nullptr;
+    }
+    void connect(ChannelConnectCallback done) override { done(std::nullopt); }
+    void send(const Message &) override {}
+    void disconnect() override { markClosedByUs(); }
+    std::optional<bool> isLocalConnection() const override { return true; }
+    std::optional<int> defaultReconnectIntervalMs() const override { return 200; }
+    void receive(MessageAction action, const ValueMap &body) { deliver(Message{action, body}.toList()); }
+    void drop() { reportDisconnect(); }
+
+private:
+    ScriptedChannel **m_slot;
+};
+
+// A root window on a scripted channel; reconnects wait until the test runs them.
+struct ScriptedApp {
+    ScriptedChannel *channel = nullptr;
+    QList<std::function<void()>> reconnects;
+    std::unique_ptr<VornAppWindow> app;
+
+    ScriptedApp()
+    {
+        VornAppOptions options;
+        options.session.pageUrl = QStringLiteral("tcp://127.0.0.1:8550");
+        options.initialSize = QSize(320, 240);
+        options.session.scheduler = [this](int, std::function<void()> f) { reconnects.append(std::move(f)); };
+        options.session.channelFactory = [this](const QString &, bool, ChannelMessageHandler m, ChannelDisconnectHandler d) {
+            return std::make_unique<ScriptedChannel>(&channel, std::move(m), std::move(d));
+        };
+        app = std::make_unique<VornAppWindow>(options);
+        app->show();
+    }
+    void registered(const Value &error = {})
+    {
+        ValueMap view = ctl("View", 20);
+        view.insert("controls", ValueList{ctl("Text", 21, {{"value", "Hello"}})});
+        const ValueMap patch = error.isNil() ? ValueMap{{"views", ValueList{view}}} : ValueMap{};
+        channel->receive(MessageAction::registerClient, ValueMap{{"session_id", "s1"}, {"page_patch", patch}, {"error", error}});
+    }
+};
+
+const char kTraceback[] = "Traceback (most recent call last):\n  File \"app.py\", line 3, in main\nValueError: boom";
+
+} // namespace
 
 class TestUiSession : public QObject {
     Q_OBJECT
@@ -175,6 +234,61 @@ private slots:
         h.settle();
         QVERIFY(w->findChildren<ErrorControl *>().isEmpty());
         QVERIFY(h.find(2)->isVisible());
+    // An exception in the program's main before the first page: the registration answer's
+    // traceback shows in the error box, selectable, though the start-up screen is off.
+    void errorBeforeTheFirstPage()
+    {
+        ScriptedApp s;
+        QTRY_VERIFY(s.channel);
+        s.registered(QString::fromLatin1(kTraceback));
+        QQuickItem *status = findLook(s.app->window()->contentItem(), "errorContentColor");
+        QVERIFY(status && status->isVisible() && status->parentItem());
+        QVERIFY(!status->property("loading").toBool());
+        QVERIFY(status->property("message").toString().contains(QStringLiteral("ValueError: boom")));
+        QQuickItem *text = findLook(status, "selectByMouse");
+        QVERIFY(text && text->property("selectByMouse").toBool());
+        QVERIFY(text->property("text").toString().contains(QStringLiteral("line 3, in main")));
+    }
+
+    // After the first page: a lost connection dims the page under the reconnecting spinner and
+    // keeps it; back again, the page is as it was; a crash of main shows its traceback over it.
+    void reconnectingAndCrashKeepThePage()
+    {
+        ScriptedApp s;
+        QTRY_VERIFY(s.channel);
+        s.registered();
+        ControlWidget *text = nullptr;
+        auto status = [&]() -> QQuickItem * {
+            QQuickItem *look = findLook(s.app->window()->contentItem(), "errorContentColor");
+            return look && look->parentItem() && look->parentItem()->parentItem() ? look : nullptr;
+        };
+        auto *root = s.app->window()->contentItem()->findChild<VornApp *>();
+        QVERIFY(root && root->pageWidget());
+        for (ControlWidget *w : root->pageWidget()->findChildren<ControlWidget *>())
+            if (w->control()->id() == 21)
+                text = w;
+        QVERIFY(text);
+        QVERIFY(!status());
+
+        s.channel->drop();
+        QVERIFY(s.app->backend()->isLoading());
+        QVERIFY(status());
+        QVERIFY(status()->property("loading").toBool());
+        QCOMPARE(status()->property("message").toString(), QStringLiteral("Loading..."));
+        QVERIFY(status()->property("surfaceColor").value<QColor>().alphaF() < 1); // the page shows through
+        QVERIFY(text->parentItem() && text->isVisible());
+
+        QCOMPARE(s.reconnects.size(), 1);
+        s.reconnects.takeFirst()();
+        QTRY_VERIFY(s.channel);
+        s.registered();
+        QVERIFY(!status());
+
+        s.channel->receive(MessageAction::sessionCrashed, ValueMap{{"message", QString::fromLatin1(kTraceback)}});
+        QVERIFY(status());
+        QVERIFY(!status()->property("loading").toBool());
+        QVERIFY(status()->property("message").toString().contains(QStringLiteral("ValueError: boom")));
+        QVERIFY(text->parentItem());
     }
 
     // The first size goes out at once; a burst of later sizes as one report of the last.

@@ -158,40 +158,57 @@ public:
             views[i]->setVisible(i == views.size() - 1);
             layers.append(views[i]);
         }
-        if (views.isEmpty()) {
-            const bool loadingScreen = backend && backend->showAppStartupScreen();
-            QString text;
-            if (backend) {
-                text = backend->isLoading() ? backend->appStartupScreenMessage().value_or(QString())
-                                            : backend->formatAppErrorMessage(backend->error());
-            }
-            const ColorScheme &s = ctx->theme->scheme;
-            const QVariantMap props{{"loading", !backend || backend->isLoading()},
-                                    {"message", loadingScreen ? text : QString()},
-                                    {"surfaceColor", s.surface},
-                                    {"indicatorColor", s.primary},
-                                    {"textColor", s.onSurface},
-                                    {"errorContainerColor", s.errorContainer},
-                                    {"errorContentColor", s.onErrorContainer}};
-            if (!m_loading) {
-                m_loading = new VisualLeaf;
-                m_loading->setParent(m_item);
-                m_loading->setExpands(true);
-                m_loading->setVisual(ctx->createVisual(QStringLiteral("LoadingPage"), m_loading, props));
-            } else {
-                for (auto it = props.begin(); it != props.end(); ++it)
-                    m_loading->visual()->setProperty(it.key().toUtf8().constData(), it.value());
-            }
-            // Without the start-up screen it is a blank page frame: no spinner, no text.
-            m_loading->visual()->setProperty("loading", loadingScreen && props["loading"].toBool());
-            layers.append(m_loading);
-            watchBackend(backend);
-        }
+        if (LayoutItem *status = buildStatus(backend, !views.isEmpty()))
+            layers.append(status);
         layers.append(m_media);
         m_item->setLayoutChildren(layers);
     }
 
 private:
+    // The loading page: before the first view (the start-up screen, or a blank frame), over
+    // the views while the session reconnects (the page stays, dimmed, and takes no clicks),
+    // and whenever the session ended in an error (the program's traceback, selectable), with
+    // or without the start-up screen. Null when there is nothing to show.
+    LayoutItem *buildStatus(VornBackend *backend, bool hasViews)
+    {
+        const bool loading = !backend || backend->isLoading();
+        const QString error = backend && !loading ? backend->formatAppErrorMessage(backend->error()) : QString();
+        const bool reconnecting = backend && loading && hasViews;
+        if (backend)
+            watchBackend(backend);
+        if (hasViews && !reconnecting && error.isEmpty())
+            return nullptr;
+        const bool loadingScreen = backend && backend->showAppStartupScreen();
+        // While reconnecting the session's status text ("Loading...") goes under the spinner.
+        const bool spinner = reconnecting || (loading && loadingScreen);
+        const QString text = !error.isEmpty() ? error
+                             : reconnecting   ? backend->error()
+                             : spinner        ? backend->appStartupScreenMessage().value_or(QString())
+                                              : QString();
+        const ColorScheme &s = context()->theme->scheme;
+        QColor surface = s.surface;
+        if (hasViews)
+            surface.setAlphaF(error.isEmpty() ? 0.6f : 0.85f);
+        const QVariantMap props{{"loading", spinner},
+                                {"message", text},
+                                {"surfaceColor", surface},
+                                {"indicatorColor", s.primary},
+                                {"textColor", s.onSurface},
+                                {"errorContainerColor", s.errorContainer},
+                                {"errorContentColor", s.onErrorContainer}};
+        if (!m_loading) {
+            m_loading = new VisualLeaf;
+            m_loading->setParent(m_item);
+            m_loading->setExpands(true);
+            m_loading->setAbsorbsPointer(true);
+            m_loading->setVisual(context()->createVisual(QStringLiteral("LoadingPage"), m_loading, props));
+        } else {
+            for (auto it = props.begin(); it != props.end(); ++it)
+                m_loading->visual()->setProperty(it.key().toUtf8().constData(), it.value());
+        }
+        return m_loading;
+    }
+
     void bindKeyboard(const Control &c)
     {
         const bool wanted = c.get("on_keyboard_event") == Value(true);
