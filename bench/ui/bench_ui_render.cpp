@@ -229,13 +229,18 @@ int main(int argc, char **argv)
     }
     baselineFirstFrame(100);
 
-    double kbPerControl = 0, first10k = 0;
+    double kbPerControl = 0, first10k = 0, themeSwitch10k = 0;
     {
         Scene scene;
         const qint64 before = residentKb();
         first10k = scene.showPage(10000);
         const qint64 after = residentKb();
         kbPerControl = double(after - before) / 10000;
+        // Light to dark on the whole page: every view under it draws again with the new theme.
+        QElapsedTimer t;
+        t.start();
+        scene.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "theme_mode", "dark"}}, &scene.host);
+        themeSwitch10k = scene.frames.waitFrame(t);
     }
 
     QList<double> ours, theirs, patches, syncs;
@@ -270,6 +275,8 @@ int main(int argc, char **argv)
     const double baseline = median(theirs);
     std::printf("BENCH first_frame_1000_controls_ms %.1f ms\n", first1k);
     std::printf("BENCH first_frame_10000_controls_ms %.1f ms\n", first10k);
+    std::printf("BENCH theme_switch_10000_controls_ms %.1f ms\n", themeSwitch10k);
+    std::printf("RATIO theme_switch_vs_first_frame_10000 %.2f\n", first10k > 0 ? themeSwitch10k / first10k : 0.0);
     std::printf("BENCH patch_to_frame_ms %.2f ms\n", median(patches));
     std::printf("BENCH patch_to_scene_sync_ms %.2f ms\n", median(syncs));
     std::printf("BENCH qt_baseline_first_frame_1000_ms %.1f ms\n", baseline);

@@ -86,6 +86,59 @@ private slots:
         QVERIFY2(white.width() > 20, "the label is not drawn in on-primary");
         QVERIFY2(!dark.isValid(), "part of the label is darker than the container");
     }
+
+    // A single-line text is as tall as its line (40 px at the body style's height: 20/14 of the
+    // size) with the extra room spread evenly: centred in a box or beside a button, its capitals
+    // sit in the middle.
+    void textLineCentred_data()
+    {
+        QTest::addColumn<ValueMap>("tree");
+        const ValueMap text = ctl("Text", 4, {{"value", "HEH"}, {"size", 40}, {"color", "black"}});
+        QTest::newRow("centred in a container")
+            << page(ValueList{ctl("Container", 3, {{"width", 300}, {"height", 120}, {"alignment", ValueMap{{"x", 0}, {"y", 0}}}, {"content", text}})});
+        QTest::newRow("beside a button in a row")
+            << page(ValueList{ctl("Row", 3, {{"vertical_alignment", "center"},
+                                             {"controls", ValueList{ctl("Container", 5, {{"width", 20}, {"height", 120}}), text}}})});
+    }
+    void textLineCentred()
+    {
+        QFETCH(ValueMap, tree);
+        UiHarness h(QSize(400, 200));
+        h.render(tree);
+        const QImage shot = h.screenshot();
+        ControlWidget *text = h.find(4);
+        QVERIFY(std::abs(text->height() - 40 * 20.0 / 14) < 1);
+        const QRect box = h.sceneRect(h.find(3)).toRect();
+        const QRect ink = inkBox(shot, box, [](QColor c) { return luminance(c) < 100; });
+        QVERIFY(ink.isValid());
+        const qreal off = QRectF(ink).center().y() - QRectF(box).center().y();
+        QVERIFY2(std::abs(off) <= 3, qPrintable(QStringLiteral("capitals %1 px off centre").arg(off)));
+    }
+
+    // Light to dark on a running page: texts, nested ones too, take the dark on-surface and
+    // buttons the dark primary, as on a page that starts dark.
+    void themeSwitchReachesEveryControl()
+    {
+        UiHarness h(QSize(300, 200));
+        const ValueMap boxed = ctl("Container", 5, {{"padding", 4}, {"content", ctl("Text", 6, {{"value", "Nested"}, {"size", 24}})}});
+        ValueMap tree = page(ValueList{ctl("Column", 3, {{"controls", ValueList{ctl("Text", 4, {{"value", "Hello"}, {"size", 24}}), boxed,
+                                                                                 ctl("FilledButton", 7, {{"content", "Go"}})}}})});
+        tree.insert("theme_mode", "light");
+        h.render(tree);
+        h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "theme_mode", "dark"}}, &h.host);
+        const QImage shot = h.screenshot();
+        const ColorScheme &dark = UiTheme::baseline(Brightness::Dark)->scheme;
+        QVERIFY(luminance(shot.pixelColor(295, 195)) < 60); // the page itself is dark
+        for (qint64 id : {4, 6}) {
+            const QRect text = h.sceneRect(h.find(id)).toRect();
+            const QRect bright = inkBox(shot, text, [](QColor c) { return luminance(c) > 170; });
+            QVERIFY2(bright.width() > 20, qPrintable(QStringLiteral("text %1 is not light on the dark page").arg(id)));
+        }
+        const QRect button = h.sceneRect(h.find(7)).toRect();
+        const QColor fill = shot.pixelColor(button.left() + button.height() / 2, button.top() + 4);
+        QVERIFY2(std::abs(luminance(fill) - luminance(dark.primary)) < 12,
+                 qPrintable(fill.name() + QStringLiteral(" is not the dark primary ") + dark.primary.name()));
+    }
 };
 
 QTEST_MAIN(TestUiPlacement)

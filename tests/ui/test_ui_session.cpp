@@ -8,12 +8,12 @@
 #include "session/vorn_backend.h"
 #include "root/page_media.h"
 #include "framework/error_control.h"
+#include "transport/vorn_backend_channel.h"
 
 #include <QScopeGuard>
 
 Q_DECLARE_METATYPE(ValueMap)
 Q_DECLARE_METATYPE(Value)
-#include "transport/vorn_backend_channel.h"
 
 namespace {
 
