@@ -68,6 +68,23 @@ def text_section() -> vorn.Control:
     )
 
 
+def display_section() -> vorn.Control:
+    return section(
+        "Display",
+        vorn.Row([vorn.Icon(vorn.Icons.STAR, color="amber"), vorn.Icon(vorn.Icons.FAVORITE, color="red", size=32),
+                  vorn.Icon(vorn.CupertinoIcons.ALARM, color="primary"),
+                  vorn.Icon(vorn.Icons.CLOUD, color="blue", shadows=vorn.BoxShadow(color="black26", offset=(2, 2)),
+                            semantics_label="Cloud")], spacing=12),
+        vorn.Divider(),
+        vorn.ProgressBar(0.4, semantics_label="Download"),
+        vorn.ProgressBar(),
+        vorn.Row([vorn.ProgressRing(0.7), vorn.ProgressRing(), vorn.CupertinoActivityIndicator(),
+                  vorn.CupertinoActivityIndicator(progress=0.5)], spacing=16),
+        vorn.Row([vorn.Text("left"), vorn.VerticalDivider(), vorn.Text("right")], height=40),
+        vorn.SafeArea(vorn.Placeholder(fallback_height=60), minimum_padding=8),
+    )
+
+
 def buttons_section(status: vorn.Text) -> vorn.Control:
     def pressed(e: vorn.Event):
         label = e.control.content or e.control.label or e.control.type_name
@@ -248,6 +265,7 @@ def main(page: vorn.Page):
         layout_section(),
         decoration_section(),
         text_section(),
+        display_section(),
         buttons_section(status),
         toggles_section(),
         counter_section(),

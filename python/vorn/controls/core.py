@@ -9,8 +9,8 @@ from __future__ import annotations
 from .base import Control
 
 __all__ = [
-    "Column", "Row", "Stack", "ResponsiveRow", "Container", "Card", "SafeArea",
-    "GestureDetector", "Text", "Markdown", "Icon", "Image", "TextField", "ProgressBar", "ProgressRing", "Divider", "VerticalDivider", "AppBar", "ListTile",
+    "Column", "Row", "Stack", "ResponsiveRow", "Container",
+    "GestureDetector", "Text", "Markdown", "TextField", "AppBar", "ListTile",
     "Dropdown",
 ]
 
@@ -114,23 +114,6 @@ class Container(Control):
               "animation_end": 'Event: data is "container"'}
 
 
-class Card(Control):
-    """A Material card around one control."""
-
-    type_name = "Card"
-    positional = "content"
-    properties = {"content": "control", "variant": '"elevated", "filled" or "outlined"', "color": "color",
-                  "elevation": "number", "shape": "OutlinedBorder", "margin": "Padding or number"}
-
-
-class SafeArea(Control):
-    """Keeps its content clear of system intrusions."""
-
-    type_name = "SafeArea"
-    positional = "content"
-    properties = {"content": "control", "minimum_padding": "Padding or number"}
-
-
 class GestureDetector(Control):
     """Reports pointer gestures over its content."""
 
@@ -173,25 +156,6 @@ class Markdown(Control):
     events = {"tap_link": "Event: data is the address"}
 
 
-class Icon(Control):
-    """An icon: ``Icon(vorn.Icons.ADD)`` or ``Icon("add")``."""
-
-    type_name = "Icon"
-    positional = "icon"
-    properties = {"icon": "icon: Icons.X, CupertinoIcons.X or a name", "color": "color", "size": "number",
-                  "semantics_label": "text"}
-
-
-class Image(Control):
-    """An image from a file of the assets folder, an address or bytes."""
-
-    type_name = "Image"
-    positional = "src"
-    properties = {"src": "text (path or address) or bytes", "fit": "ImageFit", "width": "number",
-                  "height": "number", "border_radius": "BorderRadius or number", "color": "color",
-                  "error_content": "control shown when the image cannot be loaded"}
-
-
 class TextField(Control):
     """A text entry. The text the user types is written into ``value`` before "change" arrives."""
 
@@ -210,37 +174,6 @@ class TextField(Control):
     async def focus(self) -> None:
         """Moves the keyboard focus into the field."""
         await self.invoke("focus")
-
-
-class ProgressBar(Control):
-    """A horizontal progress indicator; without ``value`` it runs indeterminately."""
-
-    type_name = "ProgressBar"
-    positional = "value"
-    properties = {"value": "number from 0.0 to 1.0", "color": "color", "bgcolor": "color",
-                  "bar_height": "number"}
-
-
-class ProgressRing(Control):
-    """A circular progress indicator; without ``value`` it spins."""
-
-    type_name = "ProgressRing"
-    positional = "value"
-    properties = {"value": "number from 0.0 to 1.0", "color": "color", "stroke_width": "number"}
-
-
-class Divider(Control):
-    """A horizontal line."""
-
-    type_name = "Divider"
-    properties = {"height": "number", "thickness": "number", "color": "color"}
-
-
-class VerticalDivider(Control):
-    """A vertical line."""
-
-    type_name = "VerticalDivider"
-    properties = {"width": "number", "thickness": "number", "color": "color"}
 
 
 class AppBar(Control):

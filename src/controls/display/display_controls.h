@@ -1,6 +1,6 @@
 #pragma once
 
-// Factories of the display family: texts.
+// Factories of the display family: texts, icons, progress indicators.
 
 #include <memory>
 
@@ -8,3 +8,7 @@ class ControlView;
 class ControlWidget;
 
 std::unique_ptr<ControlView> createTextControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createIconControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createProgressBarControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createProgressRingControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoActivityIndicatorControl(ControlWidget *widget);

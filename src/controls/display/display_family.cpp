@@ -6,4 +6,8 @@ using namespace Qt::Literals::StringLiterals;
 VORN_CONTROL_FAMILY(display)
 {
     table.add("Text"_L1, createTextControl);
+    table.add("Icon"_L1, createIconControl);
+    table.add("ProgressBar"_L1, createProgressBarControl);
+    table.add("ProgressRing"_L1, createProgressRingControl);
+    table.add("CupertinoActivityIndicator"_L1, createCupertinoActivityIndicatorControl);
 }

@@ -1,0 +1,53 @@
+"""Small controls around one child (or none): lines, sketches, frames and cards."""
+
+from __future__ import annotations
+
+from .base import Control
+
+__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card"]
+
+_LINE = {"thickness": "number (default 1)", "color": "color", "leading_indent": "number",
+         "trailing_indent": "number", "radius": "BorderRadius or number: rounded line ends"}
+
+
+class Divider(Control):
+    """A horizontal line, centred in the ``height`` it occupies."""
+
+    type_name = "Divider"
+    properties = {"height": "number (default 16)", **_LINE}
+
+
+class VerticalDivider(Control):
+    """A vertical line, centred in the ``width`` it occupies."""
+
+    type_name = "VerticalDivider"
+    properties = {"width": "number (default 16)", **_LINE}
+
+
+class Placeholder(Control):
+    """A box with both diagonals, for sketching a layout."""
+
+    type_name = "Placeholder"
+    positional = "content"
+    properties = {"content": "control", "color": "color", "stroke_width": "number (default 2)",
+                  "fallback_width": "number (default 400)", "fallback_height": "number (default 400)"}
+
+
+class SafeArea(Control):
+    """Keeps its content clear of system intrusions, padded by at least ``minimum_padding``."""
+
+    type_name = "SafeArea"
+    positional = "content"
+    properties = {"content": "control", "minimum_padding": "Padding or number",
+                  "avoid_intrusions_left": "bool", "avoid_intrusions_top": "bool",
+                  "avoid_intrusions_right": "bool", "avoid_intrusions_bottom": "bool",
+                  "maintain_bottom_view_padding": "bool"}
+
+
+class Card(Control):
+    """A Material card around one control."""
+
+    type_name = "Card"
+    positional = "content"
+    properties = {"content": "control", "variant": '"elevated", "filled" or "outlined"', "color": "color",
+                  "elevation": "number", "shape": "OutlinedBorder", "margin": "Padding or number"}

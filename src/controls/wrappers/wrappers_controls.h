@@ -1,0 +1,13 @@
+#pragma once
+
+// Factories of the wrappers family: lines, sketches and frames around one child.
+
+#include <memory>
+
+class ControlView;
+class ControlWidget;
+
+std::unique_ptr<ControlView> createDividerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createVerticalDividerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createPlaceholderControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSafeAreaControl(ControlWidget *widget);

@@ -1,0 +1,12 @@
+#include "controls/wrappers/wrappers_controls.h"
+#include "extensions/control_families.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+VORN_CONTROL_FAMILY(wrappers)
+{
+    table.add("Divider"_L1, createDividerControl);
+    table.add("VerticalDivider"_L1, createVerticalDividerControl);
+    table.add("Placeholder"_L1, createPlaceholderControl);
+    table.add("SafeArea"_L1, createSafeAreaControl);
+}

@@ -1,0 +1,185 @@
+// Display controls and single-child wrappers: their looks in pixels through the page's
+// "take_screenshot", what assistive tools read through QAccessible, and the error views of bad
+// values. Runs under a real X server (xvfb-run).
+
+#include "ui_harness.h"
+
+#include "framework/error_control.h"
+#include "props/icons.h"
+
+#include <QAccessible>
+#include <QImage>
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QQuickItem *findLook(QQuickItem *root, const char *property)
+{
+    if (root->property(property).isValid())
+        return root;
+    for (QQuickItem *kid : root->childItems())
+        if (QQuickItem *found = findLook(kid, property))
+            return found;
+    return nullptr;
+}
+
+qint64 materialIcon(const char *name)
+{
+    const auto table = materialIcons();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (qstrcmp(table[i].name, name) == 0)
+            return iconCode(kMaterialIconSet, int(i));
+    return -1;
+}
+
+// Pixels of a color inside a scene rectangle.
+int countNear(const QImage &shot, QRectF rect, QColor color)
+{
+    int n = 0;
+    const QRect r = rect.toAlignedRect().intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += near(shot.pixelColor(x, y), color);
+    return n;
+}
+
+} // namespace
+
+class TestUiDisplay : public QObject {
+    Q_OBJECT
+
+    QImage render(UiHarness &h, const ValueList &controls, const char *direction = "ltr")
+    {
+        ValueMap view = ctl("View", 2, {{"spacing", 0}, {"padding", 0}});
+        view.insert("controls", controls);
+        h.render(ctl("Page", 1, {{"enable_screenshots", true}, {"rtl", QString::fromLatin1(direction) == "rtl"},
+                                 {"views", ValueList{view}}}));
+        return h.screenshot();
+    }
+
+private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+
+    void iconGlyphInItsColor()
+    {
+        UiHarness h(QSize(300, 200));
+        const QImage shot = render(h, {ctl("Icon", 10, {{"icon", materialIcon("star")}, {"size", 48}, {"color", "#ff0000"}}),
+                                       ctl("Icon", 11, {{"icon", materialIcon("star")}, {"size", 48}, {"color", "#0000ff"},
+                                                        {"shadows", ValueMap{{"color", "#00ff00"}, {"offset", ValueList{6, 6}}}}})});
+        QVERIFY(!shot.isNull());
+        const QRectF icon = h.sceneRect(h.find(10));
+        QCOMPARE(icon.size(), QSizeF(48, 48));
+        // A star fills a good part of its box, and nothing red lies outside it.
+        QVERIFY2(countNear(shot, icon, Qt::red) > 300, "the glyph in its color");
+        QCOMPARE(countNear(shot, QRectF(0, icon.bottom() + 1, 300, 150), Qt::red), 0);
+        const QRectF shadowed = h.sceneRect(h.find(11));
+        QVERIFY(countNear(shot, shadowed, Qt::blue) > 300);
+        QVERIFY2(countNear(shot, shadowed.adjusted(0, 0, 8, 8), Qt::green) > 20, "the shadow shows beside the glyph");
+    }
+
+    void dividerLine()
+    {
+        UiHarness h(QSize(300, 200));
+        const QImage shot = render(h, {ctl("Divider", 10, {{"height", 20}, {"thickness", 2}, {"color", "#ff0000"},
+                                                           {"leading_indent", 30}}),
+                                       ctl("Divider", 11, {})});
+        const QRectF box = h.sceneRect(h.find(10));
+        QCOMPARE(box.height(), 20.0);
+        QCOMPARE(box.width(), 300.0);
+        const int mid = int(box.top() + 10);
+        QVERIFY(near(shot.pixelColor(100, mid), Qt::red) || near(shot.pixelColor(100, mid - 1), Qt::red));
+        QVERIFY(!near(shot.pixelColor(100, int(box.top()) + 2), Qt::red));
+        QVERIFY2(!near(shot.pixelColor(10, mid), Qt::red) && !near(shot.pixelColor(10, mid - 1), Qt::red),
+                 "the leading indent stays empty");
+        // The default divider: 16 high, a line in the theme's outline variant.
+        const QRectF plain = h.sceneRect(h.find(11));
+        QCOMPARE(plain.height(), 16.0);
+        const QColor line = UiTheme::baseline(Brightness::Light)->scheme.outlineVariant;
+        QVERIFY(countNear(shot, plain, line) >= 250);
+    }
+
+    void progressIndicators()
+    {
+        UiHarness h(QSize(300, 200));
+        const QImage shot = render(h, {ctl("ProgressBar", 10, {{"value", 0.5}, {"color", "#ff0000"}, {"bgcolor", "#0000ff"},
+                                                               {"bar_height", 8}, {"semantics_label", "Upload"}}),
+                                       ctl("ProgressRing", 11, {{"value", 0.25}, {"color", "#ff0000"}, {"bgcolor", "#0000ff"}}),
+                                       ctl("CupertinoActivityIndicator", 12, {{"progress", 0.5}, {"color", "#00ff00"}})});
+        const QRectF bar = h.sceneRect(h.find(10));
+        QCOMPARE(bar.height(), 8.0);
+        QVERIFY(near(shot.pixelColor(int(bar.left() + 60), int(bar.center().y())), Qt::red));
+        QVERIFY(near(shot.pixelColor(int(bar.left() + 220), int(bar.center().y())), Qt::blue));
+        const QRectF ring = h.sceneRect(h.find(11));
+        QCOMPARE(ring.size(), QSizeF(36, 36));
+        // A quarter is active: its top-right quadrant red, the rest of the circle the track.
+        QVERIFY(countNear(shot, QRectF(ring.center().x(), ring.top(), 18, 18), Qt::red) > 20);
+        QCOMPARE(countNear(shot, QRectF(ring.left(), ring.center().y() + 2, 18, 16), Qt::red), 0);
+        QVERIFY(countNear(shot, QRectF(ring.left(), ring.center().y(), 18, 18), Qt::blue) > 20);
+        // Half of the iOS-style ticks: the right half of the circle only.
+        const QRectF ticks = h.sceneRect(h.find(12));
+        QVERIFY(countNear(shot, QRectF(ticks.center().x() + 1, ticks.top(), 10, 20), Qt::green) > 4);
+        QCOMPARE(countNear(shot, QRectF(ticks.left(), ticks.top(), 9, 20), Qt::green), 0);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(findLook(h.find(10), "barColor"));
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ProgressBar);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Upload"));
+    }
+
+    void iconAccessibility()
+    {
+        UiHarness h;
+        render(h, {ctl("Icon", 10, {{"icon", materialIcon("star")}, {"semantics_label", "Favourite"}})});
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(findLook(h.find(10), "glyph"));
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Graphic);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Favourite"));
+    }
+
+    void placeholderAndSafeArea()
+    {
+        UiHarness h(QSize(300, 600));
+        const QImage shot = render(h, {ctl("Placeholder", 10, {{"fallback_height", 100}, {"color", "#ff0000"}}),
+                                       ctl("SafeArea", 11, {{"minimum_padding", 12},
+                                                            {"content", ctl("Placeholder", 12, {{"fallback_height", 40}})}})});
+        const QRectF box = h.sceneRect(h.find(10));
+        QCOMPARE(box.size(), QSizeF(300, 100));
+        // Both diagonals cross at the centre; the middle of an edge's inside stays clear.
+        QVERIFY(countNear(shot, QRectF(box.center() - QPointF(3, 3), QSizeF(6, 6)), Qt::red) > 4);
+        QVERIFY(countNear(shot, QRectF(box.left(), box.center().y() - 2, 3, 4), Qt::red) > 0);
+        QCOMPARE(countNear(shot, QRectF(box.left() + 8, box.center().y() - 2, 3, 4), Qt::red), 0);
+        const QRectF inner = h.sceneRect(h.find(12));
+        const QRectF outer = h.sceneRect(h.find(11));
+        QCOMPARE(inner, outer.adjusted(12, 12, -12, -12));
+    }
+
+    void badValuesShowTheErrorView_data()
+    {
+        QTest::addColumn<ValueMap>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("icon code text") << ctl("Icon", 10, {{"icon", "star"}}) << "";
+        QTest::newRow("icon size") << ctl("Icon", 10, {{"icon", 1}, {"size", "big"}}) << "size";
+        QTest::newRow("bar value") << ctl("ProgressBar", 10, {{"value", "half"}}) << "value";
+        QTest::newRow("divider color") << ctl("Divider", 10, {{"color", "#zz"}}) << "";
+        QTest::newRow("safe area without content") << ctl("SafeArea", 10, {})
+                                                   << "SafeArea.content must be provided and visible";
+    }
+    void badValuesShowTheErrorView()
+    {
+        QFETCH(ValueMap, control);
+        QFETCH(QString, text);
+        UiHarness h;
+        render(h, {control});
+        auto *error = qobject_cast<ErrorControl *>(h.find(10)->contentItem());
+        QVERIFY(error);
+        QVERIFY2(error->title().contains(text), qPrintable(error->title()));
+    }
+};
+
+QTEST_MAIN(TestUiDisplay)
+#include "test_ui_display.moc"
