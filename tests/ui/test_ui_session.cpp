@@ -234,6 +234,8 @@ private slots:
         h.settle();
         QVERIFY(w->findChildren<ErrorControl *>().isEmpty());
         QVERIFY(h.find(2)->isVisible());
+    }
+
     // An exception in the program's main before the first page: the registration answer's
     // traceback shows in the error box, selectable, though the start-up screen is off.
     void errorBeforeTheFirstPage()
