@@ -282,7 +282,8 @@ def test_url_launcher_and_share_hand_over_to_the_desktop(tmp_path, vorn_display)
     shared.write_text("a,b\n")
     with private_desktop(tmp_path) as (env, log), \
             running(lambda page: None, tmp_path / "app",
-                    env={**vorn_display, **env, "PATH": f"{tools}:{os.environ['PATH']}"}) as app:
+                    env={**vorn_display, **env, "PATH": f"{tools}:{os.environ['PATH']}",
+                         "VORN_ALLOWED_URL_SCHEMES": "zoommtg"}) as app:
         launcher = service(app, vorn.UrlLauncher)
         app.run(launcher.launch_url({"url": "https://example.org/a?b=1", "target": "_blank"}))
         app.run(launcher.launch_url("https://example.org/web", mode="inAppWebView"))
