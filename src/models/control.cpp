@@ -2,6 +2,7 @@
 #include "control_build.h"
 
 #include "diagnostics.h"
+#include "secrets.h"
 #include "errors.h"
 #include "listener_list.h"
 #include "weak_value_map.h"
@@ -684,7 +685,8 @@ int Control::invokeMethodListenerCount() const
 
 void Control::invokeMethod(const QString &name, const Value &args, MethodReply reply)
 {
-    VORN_DEBUG(idText(*this) + u'.' + name + u'(' + args.toText() + u')');
+    VORN_DEBUG(idText(*this) + u'.' + name + u'(' + (secrets::obscures(*this) ? secrets::masked(args) : args).toText() +
+               u')');
     Extras &x = extras();
     if (x.handlers.isEmpty()) {
         const bool firstWaiting = x.pendingCalls.isEmpty();

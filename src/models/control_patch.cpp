@@ -13,8 +13,10 @@
 
 #include "diagnostics.h"
 #include "errors.h"
+#include "secrets.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <functional>
@@ -172,12 +174,74 @@ qsizetype listIndex(const Value &key, qsizetype limit, const ValueList &op)
     return *i;
 }
 
+// The control whose own property map the path reaches, or null when it ends elsewhere (a
+// nested map, a list, nothing). Reads only.
+const Control *controlMapAt(const Control &root, const ValueList &path)
+{
+    const Control *control = &root;
+    const Value *value = nullptr;
+    for (const Value &key : path) {
+        const Value *next = nullptr;
+        if (control)
+            next = control->properties().find(key);
+        else if (value && value->isMap())
+            next = value->map().find(key);
+        else if (value && value->isList()) {
+            const auto i = indexOfKey(key);
+            if (i && *i >= 0 && *i < value->list().size())
+                next = &value->list().at(*i);
+        }
+        control = nullptr;
+        value = nullptr;
+        if (!next)
+            return nullptr;
+        if (next->isControl())
+            control = next->control().get();
+        else
+            value = next;
+    }
+    return control;
+}
+
 } // namespace
+
+ValueList secrets::maskedPatch(const ControlPtr &root, const ValueList &patch)
+{
+    PathIndex index;
+    try {
+        if (!patch.isEmpty())
+            buildPathIndex(patch.first(), {}, index);
+    } catch (const VornError &) {
+        return patch; // not applied either; nothing of a field's text can be in it
+    }
+    // Replace and add: [code, node, key, value].
+    auto targetOf = [&](const Value &op, QByteArrayView key) -> const Control * {
+        if (!op.isList() || op.list().size() < 4 || !op.list().at(0).isInt())
+            return nullptr;
+        const qint64 code = op.list().at(0).toInt();
+        const Value &node = op.list().at(1);
+        if ((code != 0 && code != 1) || op.list().at(2).utf8() != key || !node.isInt())
+            return nullptr;
+        const auto path = index.constFind(node.toInt());
+        return path == index.cend() ? nullptr : controlMapAt(*root, *path);
+    };
+    QSet<const Control *> obscured;
+    for (qsizetype n = 1; n < patch.size(); ++n)
+        if (const Control *c = targetOf(patch.at(n), "password"); c && !patch.at(n).list().at(3).isNil() &&
+                                                                   patch.at(n).list().at(3) != Value(false))
+            obscured.insert(c);
+    ValueList out = patch;
+    for (qsizetype n = 1; n < patch.size(); ++n)
+        if (const Control *c = targetOf(patch.at(n), "value"); c && (obscures(*c) || obscured.contains(c)))
+            out[n].listRef()[3] = masked(patch.at(n).list().at(3));
+    return out;
+}
 
 void Control::applyPatch(const ValueList &patch, ControlHost *host)
 {
     VORN_DEBUG(QStringLiteral("Control(") + QString::number(m_id) + QStringLiteral(").applyPatch: ") +
-               Value(patch).toText() + QStringLiteral(", shouldNotify = true"));
+               Value(secrets::maskedPatch(shared_from_this(), patch)).toText() +
+               QStringLiteral(", shouldNotify = true"));
     if (patch.size() < 2)
         throw VornError(QStringLiteral(
             "Patch must be a list with at least 2 elements: tree_index, operation"));

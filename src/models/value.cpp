@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include "errors.h"
+#include "secrets.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -194,13 +195,18 @@ void Value::appendText(QString &out, bool quoteStrings) const
     case Type::Map: {
         out += u'{';
         bool first = true;
+        // The map of an obscured field never shows its text.
+        const bool secret = secrets::obscures(map());
         for (const auto &[k, v] : map()) {
             if (!first)
                 out += QStringLiteral(", ");
             first = false;
             k.appendText(out, true);
             out += QStringLiteral(": ");
-            v.appendText(out, true);
+            if (secret && k.utf8() == "value")
+                out += u'"' + secrets::kMask + u'"';
+            else
+                v.appendText(out, true);
         }
         out += u'}';
         break;

@@ -2,6 +2,7 @@
 
 #include "models/diagnostics.h"
 #include "models/errors.h"
+#include "models/secrets.h"
 #include "models/weak_value_map.h"
 #include "transport/backend_address.h"
 
@@ -40,6 +41,53 @@ ValueMap pageSkeleton()
         {"pyodide", false},
         {"window", ValueMap{{"_c", "Window"}, {"_i", 2}}},
     };
+}
+
+bool obscuredId(const WeakValueMap &controls, const Value &id)
+{
+    const ControlPtr control = id.isInt() ? controls.get(id.toInt()) : ControlPtr();
+    return control && secrets::obscures(*control);
+}
+
+// A message body as diagnostics show it: what an obscured field holds is masked. Maps that
+// describe an obscured field mask themselves when printed; this covers the messages that name
+// the field by id.
+Value loggedBody(const Message &message, const WeakValueMap &controls)
+{
+    ValueMap body = message.body;
+    auto maskKey = [&](const char *key) {
+        if (Value *v = body.find(key))
+            *v = secrets::masked(*v);
+    };
+    switch (message.action) {
+    case MessageAction::patchControl: {
+        const Value id = body.value("id");
+        const ControlPtr control = id.isInt() ? controls.get(id.toInt()) : ControlPtr();
+        Value *patch = body.find("patch");
+        if (control && patch && patch->isList())
+            *patch = secrets::maskedPatch(control, patch->list());
+        break;
+    }
+    case MessageAction::updateControl:
+        if (Value *props = body.find("props"); props && props->isMap() && obscuredId(controls, body.value("id")))
+            if (Value *value = props->mapRef().find("value"))
+                *value = secrets::masked(*value);
+        break;
+    case MessageAction::controlEvent:
+        if (obscuredId(controls, body.value("target")))
+            maskKey("data");
+        break;
+    case MessageAction::invokeControlMethod:
+        if (obscuredId(controls, body.value("control_id"))) {
+            maskKey("args");
+            maskKey("result");
+        }
+        break;
+    case MessageAction::registerClient:
+    case MessageAction::sessionCrashed:
+        break;
+    }
+    return Value(std::move(body));
 }
 
 void deleteChannel(VornBackendChannel *channel)
@@ -231,7 +279,8 @@ void VornBackend::onMessage(const Message &message)
 {
     if (m_disposed)
         return;
-    VORN_DEBUG(QStringLiteral("Received message: ") + message.toList().toText());
+    VORN_DEBUG(QStringLiteral("Received message: ") +
+               Value(ValueList{int(message.action), loggedBody(message, controls())}).toText());
     try {
         switch (message.action) {
         case MessageAction::registerClient:
@@ -295,7 +344,7 @@ void VornBackend::send(const Message &message, bool unbuffered)
 {
     if (unbuffered || !m_loading) {
         VORN_DEBUG(QStringLiteral("_send: ") + messageActionName(message.action) + u' ' +
-                   Value(message.body).toText());
+                   loggedBody(message, controls()).toText());
         if (m_channel) {
             try {
                 m_channel->send(message);
@@ -326,7 +375,7 @@ void VornBackend::triggerControlEvent(Control &control, const QString &name, con
     if (!subscribed || !subscribed->isBool() || !subscribed->toBool())
         return;
     VORN_DEBUG(control.type() + u'(' + QString::number(control.id()) + QStringLiteral(").on_") + name +
-               u'(' + data.toText() + u')');
+               u'(' + (secrets::obscures(control) ? secrets::masked(data) : data).toText() + u')');
     triggerControlEventById(control.id(), name, data);
 }
 

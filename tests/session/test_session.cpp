@@ -210,6 +210,69 @@ private slots:
         QVERIFY(!g_lines.filter(QRegularExpression(QStringLiteral("^Registering web client: \\{\"route\": \"/\""))).isEmpty());
     }
 
+    // The text of an obscured field ("password") never reaches a diagnostic line, whichever way
+    // it travels: in the registration answer, in patches (on the field, on a parent, or in the
+    // patch that makes the field obscured), in local updates and events, method calls and
+    // answers, and in the error text of a patch that fails. Plain fields still print in clear.
+    void obscuredTextsStayOutOfDiagnostics()
+    {
+        g_lines.clear();
+        diagnostics::setSink(&captureLine);
+        {
+            Env env;
+            VornBackend backend(env.options());
+            start(backend, env);
+            FakeChannel *ch = env.wire.channel;
+            ch->receive(answer(ValueMap{
+                {"col", ValueMap{{"_c", "Column"}, {"_i", 4}, {"controls", ValueList{ValueMap{
+                    {"_c", "TextField"}, {"_i", 5}, {"password", true}, {"value", "hunter2-a"},
+                    {"on_change", true}, {"on_submit", true}}}}}},
+                {"plain", ValueMap{{"_c", "TextField"}, {"_i", 6}, {"value", "visible-text"}}}}));
+            auto patch = [&](qint64 id, ValueList p) {
+                ch->receive(Message{MessageAction::patchControl, ValueMap{{"id", id}, {"patch", p}}});
+            };
+            patch(5, {ValueList{0}, ValueList{0, 0, "value", "hunter2-b"}});
+            patch(4, {ValueList{0, ValueMap{{"controls", ValueList{1, ValueMap{{"0", ValueList{2}}}}}}},
+                      ValueList{0, 2, "value", "hunter2-c"}});
+            patch(6, {ValueList{0}, ValueList{0, 0, "password", true}, ValueList{0, 0, "value", "hunter2-d"}});
+            patch(5, {ValueList{0}, ValueList{0, 0, "value", "hunter2-e"}});
+            // Fails after building the new field's map into its error text.
+            patch(4, {ValueList{0, ValueMap{{"controls", ValueList{1}}}},
+                      ValueList{1, 1, 99, ValueMap{{"_c", "TextField"}, {"_i", 8}, {"password", true},
+                                                   {"value", "hunter2-x"}}}});
+
+            const ControlPtr field = backend.controls().get(5);
+            QCOMPARE(field->getString("value"), QStringLiteral("hunter2-e"));
+            QCOMPARE(backend.controls().get(6)->getString("value"), QStringLiteral("hunter2-d"));
+            field->updateProperties(ValueMap{{"value", "hunter2-f"}});
+            field->triggerEvent(QStringLiteral("change"), Value("hunter2-f"));
+            field->triggerEvent(QStringLiteral("submit"), Value(ValueMap{{"text", "hunter2-f"}}));
+            field->addInvokeMethodListener([](const QString &, const Value &, MethodReply reply) {
+                reply(Value("hunter2-g"), std::nullopt);
+            });
+            ch->receive(Message{MessageAction::invokeControlMethod,
+                                ValueMap{{"control_id", 5}, {"call_id", "c1"}, {"name", "check"},
+                                         {"args", ValueMap{{"text", "hunter2-h"}}}}});
+            QTRY_COMPARE(env.wire.sentWith(MessageAction::invokeControlMethod).size(), 1);
+            // What goes over the wire is untouched.
+            QCOMPARE(env.wire.sentWith(MessageAction::invokeControlMethod).first().body.value("result"),
+                     Value("hunter2-g"));
+            QCOMPARE(env.wire.sentWith(MessageAction::controlEvent).last().body.value("name"), Value("submit"));
+        }
+        diagnostics::setSink(nullptr);
+        const QStringList leaked = g_lines.filter(QStringLiteral("hunter2"));
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(u'\n')));
+        QVERIFY(!g_lines.filter(QStringLiteral("visible-text")).isEmpty());
+        // Each route above printed its line, with the mask instead of the text.
+        for (const char *prefix : {"Received message: [1,", "Received message: [2,", "Control(4).applyPatch",
+                                   "_send: updateControl", "_send: controlEvent", "TextField(5).on_change",
+                                   "_send: invokeControlMethod", "TextField(5).check", "Error processing message"}) {
+            const QStringList lines = g_lines.filter(QLatin1String(prefix));
+            QVERIFY2(!lines.isEmpty(), prefix);
+            QVERIFY2(!lines.filter(QStringLiteral("********")).isEmpty(), prefix);
+        }
+    }
+
     void registrationError()
     {
         Env env;
