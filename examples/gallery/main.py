@@ -255,6 +255,27 @@ def lists_section() -> vorn.Control:
     )
 
 
+def menus_section() -> vorn.Control:
+    """Menus and pickers: list tiles, tabs, menus, dropdowns and the iOS-style pickers."""
+    status = vorn.Text("Pick something")
+
+    def said(text):
+        return lambda e: setattr(status, "value", text)
+
+    return section(
+        "Menus and pickers",
+        vorn.ListTile("Wi-Fi", subtitle="A tap toggles the switch", leading=vorn.Icons.WIFI,
+                      trailing=vorn.Switch(value=True), toggle_inputs=True),
+        vorn.ListTile("Selected", subtitle="Second line", leading=vorn.Icons.STAR, selected=True,
+                      on_click=said("Selected tile clicked")),
+        vorn.ListTile("Three lines", subtitle="A longer subtitle that takes\ntwo lines of its own",
+                      is_three_line=True, trailing=vorn.Checkbox(), toggle_inputs=True),
+        vorn.CupertinoListTile("iOS-style", subtitle="notched", additional_info="Info", notched=True,
+                               leading=vorn.Icons.SETTINGS, on_click=said("iOS-style tile clicked")),
+        status,
+    )
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -271,6 +292,7 @@ def main(page: vorn.Page):
         counter_section(),
         services_section(page),
         lists_section(),
+        menus_section(),
     )
 
 

@@ -10,7 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "GestureDetector", "Text", "Markdown", "TextField", "AppBar", "ListTile",
+    "GestureDetector", "Text", "Markdown", "TextField", "AppBar",
     "Dropdown",
 ]
 
@@ -184,16 +184,6 @@ class AppBar(Control):
     lists = ("actions",)
     properties = {"title": "text or control", "leading": "control", "actions": "list of controls",
                   "bgcolor": "color", "center_title": "bool", "automatically_imply_leading": "bool"}
-
-
-class ListTile(Control):
-    """A row of a list: leading element, title, subtitle, trailing element."""
-
-    type_name = "ListTile"
-    positional = "title"
-    properties = {"title": "text or control", "subtitle": "text or control", "leading": "control",
-                  "trailing": "control", "selected": "bool", "dense": "bool", "url": "address"}
-    events = {"click": "Event", "long_press": "Event"}
 
 
 class Dropdown(Control):

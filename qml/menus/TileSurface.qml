@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The surface of a list tile: its background color, the state layer of the interaction state
+// (hover, keyboard focus, press) and a ripple from the press point, clipped to the tile's
+// corners. The tile's parts are laid out by the view on top of it. Input goes to the view through
+// the relay: "click", "long_press", "focus", "blur"; Enter and Space press a focused tile.
+T.ItemDelegate {
+    id: tile
+    property QtObject relay
+    property color tileColor: "transparent"
+    property color hoverColor: "transparent"
+    property color focusColor: "transparent"
+    property color splashColor: "transparent"
+    // iOS-style tiles show a flat color while pressed instead of the ripple.
+    property color pressedColor: "transparent"
+    property bool clickable: false
+    property bool longPressable: false
+    property real radius: 0            // negative: half the height (a stadium)
+    readonly property real cornerRadius: radius < 0 ? height / 2 : Math.min(radius, height / 2, width / 2)
+    readonly property bool interactive: enabled && (clickable || longPressable)
+    hoverEnabled: interactive
+    focusPolicy: interactive ? Qt.StrongFocus : Qt.NoFocus
+    padding: 0
+    contentItem: null
+
+    onClicked: if (clickable && relay) relay.fire("click")
+    onPressAndHold: if (longPressable && relay) relay.fire("long_press")
+    Keys.onReturnPressed: if (clickable && relay) relay.fire("click")
+    Keys.onEnterPressed: if (clickable && relay) relay.fire("click")
+    onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")
+    onPressed: {
+        if (!interactive || splashColor.a === 0)
+            return
+        ripple.x = pressX - ripple.width / 2
+        ripple.y = pressY - ripple.height / 2
+        rippleAnim.restart()
+    }
+
+    background: Rectangle {
+        radius: tile.cornerRadius
+        color: tile.down && tile.interactive && tile.pressedColor.a > 0 ? tile.pressedColor : tile.tileColor
+        clip: true
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: !tile.interactive ? "transparent"
+                 : tile.visualFocus ? tile.focusColor
+                 : tile.hovered ? tile.hoverColor : "transparent"
+        }
+        Rectangle {
+            id: ripple
+            readonly property real reach: 2 * Math.sqrt(tile.width * tile.width + tile.height * tile.height)
+            width: reach
+            height: reach
+            radius: reach / 2
+            color: tile.splashColor
+            opacity: 0
+            scale: 0
+        }
+    }
+    SequentialAnimation {
+        id: rippleAnim
+        ParallelAnimation {
+            NumberAnimation { target: ripple; property: "scale"; from: 0.05; to: 1; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { target: ripple; property: "opacity"; from: 1; to: 1; duration: 1 }
+        }
+        PauseAnimation { duration: tile.pressed ? 150 : 0 }
+        NumberAnimation { target: ripple; property: "opacity"; to: 0; duration: 250 }
+    }
+}

@@ -1,0 +1,196 @@
+// List tiles, tabs, menus and pickers driven with real input on a window under a real X server
+// (xvfb-run): what reaches the backend, layout, and the looks in pixels.
+
+#include "ui_harness.h"
+
+#include "controls/toggles/toggle_support.h"
+#include "props/icons.h"
+#include "props/launch_url.h"
+
+#include <QAccessible>
+
+namespace {
+
+QStringList names(const QList<RecordedEvent> &events)
+{
+    QStringList out;
+    for (const RecordedEvent &e : events)
+        out.append(e.name);
+    return out;
+}
+
+QQuickItem *findLook(QQuickItem *root, const char *property)
+{
+    if (root->property(property).isValid())
+        return root;
+    for (QQuickItem *kid : root->childItems())
+        if (QQuickItem *found = findLook(kid, property))
+            return found;
+    return nullptr;
+}
+
+bool near(QColor a, QColor b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor over(QColor color, QColor surface)
+{
+    const qreal a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + surface.redF() * (1 - a), color.greenF() * a + surface.greenF() * (1 - a),
+                            color.blueF() * a + surface.blueF() * (1 - a));
+}
+
+ValueMap column(const ValueList &controls) { return ctl("Column", 1, {{"controls", controls}, {"spacing", 0}}); }
+
+ValueMap page(const ValueList &controls, bool dark = false)
+{
+    ValueMap view = ctl("View", 2, {{"spacing", 0}, {"padding", 0}});
+    view.insert("controls", controls);
+    return ctl("Page", 1, {{"enable_screenshots", true}, {"theme_mode", dark ? "dark" : "light"}, {"views", ValueList{view}}});
+}
+
+} // namespace
+
+class TestUiMenus : public QObject {
+    Q_OBJECT
+
+    QPoint centre(UiHarness &h, QQuickItem *item) { return h.sceneRect(item).center().toPoint(); }
+
+private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+
+    // A tap on a tile with "toggle_inputs" toggles the check box inside (even without "on_click"),
+    // opens the url, then sends "click"; a disabled tile sends nothing; keys press a focused tile.
+    void listTileClicks()
+    {
+        QList<QUrl> opened;
+        setUrlOpener([&](const UrlLaunchRequest &r) {
+            opened.append(r.url);
+            return true;
+        });
+        UiHarness h(QSize(400, 400));
+        h.host.recordUpdates = true;
+        h.render(column({ctl("ListTile", 2, {{"title", "Wi-Fi"}, {"toggle_inputs", true},
+                                             {"trailing", ctl("Checkbox", 3, {{"on_change", true}})}}),
+                         ctl("ListTile", 4, {{"title", "Docs"}, {"url", "https://example.org/"}, {"on_click", true},
+                                             {"on_focus", true}, {"on_blur", true}}),
+                         ctl("ListTile", 5, {{"title", "Off"}, {"disabled", true}, {"on_click", true},
+                                             {"toggle_inputs", true},
+                                             {"trailing", ctl("Switch", 6, {{"on_change", true}})}})}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(2)));
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.controls().get(3)->get("value"), Value(true));
+
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(4)));
+        QCOMPARE(names(h.host.events), (QStringList{"focus", "click"}));
+        QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.org/")}));
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QTest::keyClick(&h.window, Qt::Key_Space);
+        QCOMPARE(names(h.host.events), (QStringList{"focus", "click", "click", "click"}));
+
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(5)));
+        QVERIFY(h.host.events.isEmpty());
+        QCOMPARE(h.host.controls().get(6)->get("value"), Value());
+
+        QQuickItem *surface = findLook(h.find(4), "tileColor");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(surface);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Docs"));
+        setUrlOpener({});
+    }
+
+    // Heights of the Material and iOS-style tiles by their lines, density and overrides (the
+    // default density on the desktop is compact: 8 less than the standard heights).
+    void listTileHeights_data()
+    {
+        QTest::addColumn<ValueMap>("tile");
+        QTest::addColumn<qreal>("height");
+        QTest::newRow("one line") << ctl("ListTile", 2, {{"title", "A"}}) << 48.0;
+        QTest::newRow("two lines") << ctl("ListTile", 2, {{"title", "A"}, {"subtitle", "B"}}) << 64.0;
+        QTest::newRow("three lines") << ctl("ListTile", 2, {{"title", "A"}, {"subtitle", "B"}, {"is_three_line", true}})
+                                     << 80.0;
+        QTest::newRow("dense") << ctl("ListTile", 2, {{"title", "A"}, {"dense", true}}) << 40.0;
+        QTest::newRow("standard density") << ctl("ListTile", 2, {{"title", "A"}, {"visual_density", "standard"}}) << 56.0;
+        QTest::newRow("min height") << ctl("ListTile", 2, {{"title", "A"}, {"min_height", 100}}) << 100.0;
+        QTest::newRow("tall leading")
+            << ctl("ListTile", 2, {{"title", "A"}, {"leading", ctl("Container", 3, {{"width", 40}, {"height", 70}})}})
+            << 86.0;
+        QTest::newRow("iOS") << ctl("CupertinoListTile", 2, {{"title", "A"}}) << 44.0;
+        QTest::newRow("iOS notched") << ctl("CupertinoListTile", 2, {{"title", "A"}, {"notched", true},
+                                                                      {"leading", ctl("Container", 3, {{"width", 10}})}})
+                                     << 54.0;
+    }
+    void listTileHeights()
+    {
+        QFETCH(ValueMap, tile);
+        QFETCH(qreal, height);
+        UiHarness h;
+        h.render(column({tile}));
+        QCOMPARE(h.find(2)->errorText(), QString());
+        const QRectF r = h.sceneRect(h.find(2));
+        QCOMPARE(r.height(), height);
+        QCOMPARE(r.width(), 400.0);
+    }
+
+    // The parts sit where the tile puts them: leading at the start padding, trailing at the end,
+    // mirrored in right-to-left; the iOS-style tile requires a title.
+    void listTileLayout()
+    {
+        UiHarness h;
+        const qint64 icon = iconCode(kMaterialIconSet, 0);
+        h.render(column({ctl("ListTile", 2, {{"title", "Title"}, {"leading", icon},
+                                             {"trailing", ctl("Container", 3, {{"width", 30}, {"height", 20}})}}),
+                         ctl("ListTile", 4, {{"title", "Title"}, {"rtl", true},
+                                             {"trailing", ctl("Container", 5, {{"width", 30}, {"height", 20}})}}),
+                         ctl("CupertinoListTile", 6, {{"subtitle", "no title"}})}));
+        const QRectF tile = h.sceneRect(h.find(2));
+        const QRectF trailing = h.sceneRect(h.find(3));
+        QCOMPARE(trailing.right(), tile.right() - 24);
+        QCOMPARE(trailing.center().y(), tile.center().y());
+        const QRectF mirrored = h.sceneRect(h.find(5));
+        QCOMPARE(mirrored.left(), h.sceneRect(h.find(4)).left() + 24);
+        QCOMPARE(h.find(6)->errorText(), QStringLiteral("CupertinoListTile.title must be provided and visible"));
+    }
+
+    // Pixels: a selected tile's color, the hover layer, the iOS-style pressed color, light and dark.
+    void listTilePixels_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void listTilePixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(400, 300));
+        h.render(page({ctl("ListTile", 10, {{"title", "Selected"}, {"selected", true}, {"selected_tile_color", "amber"}}),
+                       ctl("ListTile", 11, {{"title", "Hover"}, {"on_click", true}}),
+                       ctl("CupertinoListTile", 12, {{"title", "Press"}, {"on_click", true}})},
+                      dark));
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        auto pixel = [&](const QImage &shot, qint64 id) {
+            const QPointF p = h.sceneRect(h.find(id)).topRight() + QPointF(-4, 4);
+            return shot.pixelColor(p.toPoint());
+        };
+        QTest::mouseMove(&h.window, h.sceneRect(h.find(11)).center().toPoint());
+        QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        QVERIFY2(near(pixel(shot, 10), QColor(0xff, 0xc1, 0x07)), qPrintable(pixel(shot, 10).name()));
+        const QColor hover = over(toggles::withAlpha(s.onSurface, 0.08), s.surface);
+        QVERIFY2(near(pixel(shot, 11), hover, 3), qPrintable(pixel(shot, 11).name() + " vs " + hover.name()));
+
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(12)).center().toPoint());
+        shot = h.screenshot();
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(12)).center().toPoint());
+        const QColor pressed = dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xd1, 0xd1, 0xd6);
+        QVERIFY2(near(pixel(shot, 12), pressed), qPrintable(pixel(shot, 12).name()));
+        QVERIFY2(near(pixel(shot, 11), s.surface), qPrintable(pixel(shot, 11).name())); // the pointer left it
+    }
+};
+
+QTEST_MAIN(TestUiMenus)
+#include "test_ui_menus.moc"
