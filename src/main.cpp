@@ -4,6 +4,7 @@
 #include "app/host.h"
 #include "app/python_runner.h"
 #include "models/diagnostics.h"
+#include "routing/route_state.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -17,7 +18,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    const QStringList commandLine = app.arguments().mid(1);
+    // Links that arrive before the page exists wait for it; the command line may carry one.
+    VornDeepLinkingBootstrap::install();
+    QStringList commandLine = app.arguments().mid(1);
+    if (const std::optional<QString> route = vorn::app::takeRouteArgument(commandLine))
+        VornDeepLinkingBootstrap::pushRouteInformation(*route);
     QStringList rest = commandLine;
     diagnostics::setEnabled(vorn::app::takeDebugFlag(rest));
 

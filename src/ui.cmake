@@ -1,6 +1,6 @@
 # ui: the control framework, extensions, the app root, layout engine, window, control families
 # and services (Qt Quick). Families and services live in their own folders, any depth below.
-set(VORN_UI_DIRS framework extensions root layout painting window controls services)
+set(VORN_UI_DIRS framework extensions root layout painting window routing controls services)
 set(VORN_UI_SOURCES)
 foreach(dir ${VORN_UI_DIRS})
   # Headers are listed too so that moc sees every Q_OBJECT class, header-only ones included.
@@ -44,7 +44,11 @@ list(APPEND VORN_UI_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/registered_units.cpp)
 
 add_library(vorn_ui STATIC ${VORN_UI_SOURCES})
 target_include_directories(vorn_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vorn_ui PUBLIC vorn_props vorn_core Qt6::Quick Qt6::Qml Qt6::QuickTemplates2 Qt6::Svg Qt6::DBus)
+# The window service talks to the X server directly for what Qt has no call for (task bar
+# skipping, frame brightness, move permission).
+pkg_check_modules(VORN_XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(vorn_ui PUBLIC vorn_props vorn_core Qt6::Quick Qt6::Qml Qt6::QuickTemplates2 Qt6::Svg
+                      Qt6::DBus PkgConfig::VORN_XCB)
 
 # The looks are small QML files compiled into the binary, one folder per family below qml/; views
 # load them by file name (qrc:/Vorn/Ui/<File>.qml), so no import path or plugin is needed at run

@@ -104,6 +104,24 @@ bool takeDebugFlag(QStringList &arguments)
     return true;
 }
 
+std::optional<QString> takeRouteArgument(QStringList &arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a.startsWith(QLatin1String("--route="))) {
+            const QString route = a.mid(8);
+            arguments.removeAt(i);
+            return route;
+        }
+        if (a == QLatin1String("--route") && i + 1 < arguments.size()) {
+            const QString route = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            return route;
+        }
+    }
+    return std::nullopt;
+}
+
 QString defaultAssetsRoot()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vorn::app {
 
@@ -25,6 +26,10 @@ bool parseSettingBool(const QString &text);
 
 // Removes the first "--debug" from the arguments; true when there was one.
 bool takeDebugFlag(QStringList &arguments);
+
+// Removes the first "--route <route or address>" (or "--route=...") from the arguments and
+// returns its value: the page's first route (a desktop entry passes a link it opens this way).
+std::optional<QString> takeRouteArgument(QStringList &arguments);
 
 // Where the packaged archive and its hash live: the "app" folder beside the executable.
 QString defaultAssetsRoot();

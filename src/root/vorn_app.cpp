@@ -102,6 +102,5 @@ void VornAppWindow::show()
         d->window->show();
     else
         d->backend->updatePageSize(d->window->size()); // no frames while hidden: report the size now
-    if (d->backend->route().isEmpty())
-        d->backend->onRouteUpdated(QStringLiteral("/"));
+    // The page reports the first route itself (its router), which starts the session.
 }

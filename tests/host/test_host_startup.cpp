@@ -78,6 +78,31 @@ private slots:
         QTest::newRow("debug twice") << QStringList{"--debug", "--debug"} << true << "--debug" << false << "";
     }
 
+    // "--route" leaves the argument list before the mode is decided: a route alone keeps the
+    // packaged mode.
+    void routeArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("none") << QStringList{"tcp://h:1"} << QString() << QStringList{"tcp://h:1"};
+        QTest::newRow("separate") << QStringList{"--route", "/orders/7"} << "/orders/7" << QStringList{};
+        QTest::newRow("joined") << QStringList{"tcp://h:1", "--route=myapp://x/a?b=1"} << "myapp://x/a?b=1"
+                                << QStringList{"tcp://h:1"};
+        QTest::newRow("no value") << QStringList{"--route"} << QString() << QStringList{"--route"};
+    }
+
+    void routeArgument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, route);
+        QFETCH(QStringList, rest);
+        const std::optional<QString> taken = takeRouteArgument(args);
+        QCOMPARE(taken.value_or(QString()), route);
+        QCOMPARE(taken.has_value(), !route.isNull());
+        QCOMPARE(args, rest);
+    }
+
     void developerMode()
     {
         QFETCH(QStringList, args);

@@ -523,15 +523,23 @@ private slots:
         QTest::keyClick(&h.window, Qt::Key_Shift);
         QTest::keyClick(&h.window, Qt::Key_A, Qt::ShiftModifier);
         QTest::keyClick(&h.window, Qt::Key_Left);
-        QCOMPARE(h.host.events.size(), 2);
-        QCOMPARE(h.host.events[0].data["key"], Value("A"));
-        QCOMPARE(h.host.events[0].data["shift"], Value(true));
-        QCOMPARE(h.host.events[1].data["key"], Value("Arrow Left"));
-        QCOMPARE(h.host.events[1].data["ctrl"], Value(false));
+        // (The page also reports lifecycle changes, always.)
+        auto keys = [&h] {
+            QList<RecordedEvent> out;
+            for (const RecordedEvent &e : h.host.events)
+                if (e.name == QLatin1String("keyboard_event"))
+                    out.append(e);
+            return out;
+        };
+        QCOMPARE(keys().size(), 2);
+        QCOMPARE(keys()[0].data["key"], Value("A"));
+        QCOMPARE(keys()[0].data["shift"], Value(true));
+        QCOMPARE(keys()[1].data["key"], Value("Arrow Left"));
+        QCOMPARE(keys()[1].data["ctrl"], Value(false));
         // Switched off: nothing more is reported.
         h.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "on_keyboard_event", false}}, &h.host);
         QTest::keyClick(&h.window, Qt::Key_B);
-        QCOMPARE(h.host.events.size(), 2);
+        QCOMPARE(keys().size(), 2);
     }
 
     // A control that cannot be built shows the error view; its siblings are unharmed.

@@ -11,16 +11,18 @@
 #include "extensions/service_registry.h"
 #include "session/vorn_backend.h"
 #include "root/page_media.h"
+#include "routing/navigator.h"
+#include "routing/route_state.h"
+#include "controls/page/page_support.h"
 
 #include <cmath>
 
 #include <QBuffer>
-#include <QHostInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -87,6 +89,54 @@ private:
     ControlPtr m_page;
 };
 
+// Back requests from the desktop: Alt+Left, the mouse back button, and Escape while the top view
+// can be popped. The page decides; a request it has no answer for is left to the window.
+class BackInput : public QObject {
+public:
+    // canPop: whether Escape would pop (it is left alone otherwise); back: the page's handler.
+    BackInput(std::function<bool()> canPop, std::function<bool()> back)
+        : m_canPop(std::move(canPop)), m_back(std::move(back))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *e = static_cast<QKeyEvent *>(event);
+            if (e->isAutoRepeat())
+                return false;
+            const bool altLeft = e->key() == Qt::Key_Left && (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+            const bool escape = e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !editing(watched);
+            if (altLeft || (escape && m_canPop()))
+                return m_back();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton)
+                return m_back();
+        }
+        return false;
+    }
+
+private:
+    // Escape belongs to a text field that has the focus.
+    static bool editing(QObject *watched)
+    {
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        QQuickItem *focus = window ? window->activeFocusItem() : nullptr;
+        return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+    }
+
+    std::function<bool()> m_canPop;
+    std::function<bool()> m_back;
+};
+
+// A view's route: its "route", else its id as decimal text.
+QString viewRoute(const Control &view)
+{
+    const Value route = view.get("route");
+    return route.isString() ? route.toString() : QString::number(view.id());
+}
+
 std::shared_ptr<const UiTheme> resolveTheme(const Value &source, Brightness brightness)
 {
     return UiTheme::from(parseTheme(source, brightness));
@@ -108,11 +158,19 @@ public:
                 }
             });
         m_methodsOwner = control();
+        m_navigator = new Navigator(m_item);
+        startRouter();
+        m_lifecycle = watchLifecycle(m_item, control());
+        QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this](QQuickWindow *w) { bindBackInput(w); });
     }
     ~PageControl() override
     {
         if (m_methodsOwner)
             m_methodsOwner->removeInvokeMethodListener(m_methods);
+        VornDeepLinkingBootstrap::removeRouter(m_router);
+        m_routeState.removeListener(m_routeListener);
+        bindBackInput(nullptr);
+        delete m_lifecycle;
         unbindKeyboard();
         m_registry.reset();
         m_window.reset();
@@ -151,13 +209,28 @@ public:
         bindServices(c);
         bindKeyboard(c);
 
-        // Views: every visible one is a page of the navigator; only the top one is drawn.
-        const QList<ControlWidget *> views = buildWidgets("views");
-        QList<LayoutItem *> layers;
-        for (qsizetype i = 0; i < views.size(); ++i) {
-            views[i]->setVisible(i == views.size() - 1);
-            layers.append(views[i]);
+        applyLocale(c.get("locale_configuration"));
+        loadFonts(c, backend);
+
+        // Views: every visible one not popped is a page of the navigator; the top one is drawn.
+        QList<ControlPtr> shown;
+        QSet<QString> routes;
+        for (const ControlPtr &view : c.children("views"))
+            routes.insert(viewRoute(*view));
+        m_popped.intersect(routes);
+        m_reported.intersect(routes);
+        for (const ControlPtr &view : c.children("views")) {
+            if (!m_popped.contains(viewRoute(*view)))
+                shown.append(view);
         }
+        const QList<ControlWidget *> views = reconcile("views", shown);
+        QList<LayoutItem *> layers;
+        QList<Navigator::Page> pages;
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            layers.append(views[i]);
+            pages.append({viewRoute(*shown[i]), views[i], shown[i]->getBool("fullscreen_dialog")});
+        }
+        m_navigator->setPages(pages, ctx->theme->material.pageTransitions.forPlatform(parseTargetPlatform(c.get("platform"))));
         if (LayoutItem *status = buildStatus(backend, !views.isEmpty()))
             layers.append(status);
         layers.append(m_media);
@@ -273,16 +346,95 @@ private:
         }
     }
 
+    // The route starts from a deep link that came before the page (the root page only), else
+    // "/"; a page made again for a session that already has a route keeps it.
+    void startRouter()
+    {
+        VornBackend *backend = context()->backend;
+        const bool root = !backend || !backend->options().parentSession;
+        std::optional<QString> captured;
+        if (root) {
+            captured = VornDeepLinkingBootstrap::takeCaptured();
+            VornDeepLinkingBootstrap::markRouterReady();
+            m_router = VornDeepLinkingBootstrap::addRouter([this](const QString &route) { m_routeState.setRoute(route); });
+        }
+        if (backend && !backend->route().isEmpty())
+            m_routeState.setRoute(backend->route());
+        m_routeListener = m_routeState.addListener([this] {
+            if (VornBackend *b = context()->backend)
+                b->onRouteUpdated(m_routeState.route());
+        });
+        if (m_routeState.route().isEmpty()) {
+            // Reported from the event loop: the session's listeners (the root view among them)
+            // must not run while the page view is still being made.
+            const QString initial = captured ? normalizeRoute(*captured) : QStringLiteral("/");
+            QTimer::singleShot(0, m_item, [this, initial] {
+                if (m_routeState.route().isEmpty())
+                    m_routeState.setRoute(initial);
+            });
+        }
+    }
+
+    void bindBackInput(QQuickWindow *window)
+    {
+        if (m_backWindow && m_backInput)
+            m_backWindow->removeEventFilter(m_backInput);
+        delete m_backInput;
+        m_backInput = nullptr;
+        m_backWindow = window;
+        if (!window)
+            return;
+        m_backInput = new BackInput([this] { return poppableView() != nullptr; }, [this] { return handleBack(); });
+        window->installEventFilter(m_backInput);
+    }
+
+    // The top view when more than one is shown and it may be popped without asking.
+    ControlPtr poppableView() const
+    {
+        QList<ControlPtr> shown;
+        for (const ControlPtr &view : control()->children("views"))
+            if (!m_popped.contains(viewRoute(*view)))
+                shown.append(view);
+        if (shown.size() < 2)
+            return {};
+        const ControlPtr top = shown.last();
+        if (top->getBool("can_pop", true) && top->get("on_confirm_pop") != Value(true))
+            return top;
+        return {};
+    }
+
+    // The back request: the top view is marked popped (hidden at once, "view_pop" sent once);
+    // the backend removes it. No answer (false) when there is nothing the page may pop.
+    bool handleBack()
+    {
+        const ControlPtr top = poppableView();
+        if (!top)
+            return false;
+        markPopped(viewRoute(*top));
+        return true;
+    }
+
+    void markPopped(const QString &route)
+    {
+        const bool hidden = !m_popped.contains(route);
+        m_popped.insert(route);
+        if (hidden)
+            widget()->rebuild();
+        if (!m_reported.contains(route)) {
+            m_reported.insert(route);
+            control()->triggerEventWithoutSubscribers(QStringLiteral("view_pop"), ValueMap{{"route", route}});
+        }
+    }
+
     void onMethod(const QString &name, const Value &args, MethodReply reply)
     {
         if (name == QLatin1String("take_screenshot")) {
             takeScreenshot(args, std::move(reply));
         } else if (name == QLatin1String("push_route")) {
-            if (VornBackend *backend = context()->backend)
-                backend->onRouteUpdated(args["route"].toString());
+            m_routeState.setRoute(args["route"].toString());
             reply({}, std::nullopt);
         } else if (name == QLatin1String("get_device_info")) {
-            reply(deviceInfo(), std::nullopt);
+            reply(linuxDeviceInfo(), std::nullopt);
         } else if (name == QLatin1String("set_allowed_device_orientations")) {
             reply({}, std::nullopt);
         } else {
@@ -334,23 +486,16 @@ private:
         });
     }
 
-    static Value deviceInfo()
-    {
-        // The keys of the desktop device record, in order; what this platform cannot tell is nil.
-        ValueMap info;
-        info.append("computer_name", QHostInfo::localHostName());
-        info.append("number_of_cores", QThread::idealThreadCount());
-        info.append("system_memory", Value());
-        info.append("user_name", qEnvironmentVariable("USER"));
-        for (const char *key : {"major_version", "minor_version", "build_number", "platform_id", "csd_version",
-                                "service_pack_major", "service_pack_minor", "suit_mask", "product_type", "reserved",
-                                "build_lab", "build_lab_ex", "display_version", "edition_id", "install_date",
-                                "product_id", "product_name", "registered_owner", "release_id", "device_id"})
-            info.append(key, Value());
-        return info;
-    }
-
     PageMedia *m_media = nullptr;
+    Navigator *m_navigator = nullptr;
+    RouteState m_routeState;
+    int m_routeListener = -1;
+    int m_router = -1;
+    QSet<QString> m_popped;   // views the user popped, hidden until the backend removes them
+    QSet<QString> m_reported; // popped routes already sent as "view_pop"
+    BackInput *m_backInput = nullptr;
+    QPointer<QQuickWindow> m_backWindow;
+    QObject *m_lifecycle = nullptr;
     VisualLeaf *m_loading = nullptr;
     std::unique_ptr<ServiceRegistry> m_registry;
     Value m_servicesUid;

@@ -50,8 +50,7 @@ public:
         m_context->backend = m_session.get();
         m_context->host = m_session.get();
         m_item->setExpands(true);
-        m_item->setVisual(new VornApp(m_context, m_session.get()));
-        m_session->onRouteUpdated(QStringLiteral("/"));
+        m_item->setVisual(new VornApp(m_context, m_session.get())); // its page reports the first route
     }
     ~VornAppControl() override
     {
