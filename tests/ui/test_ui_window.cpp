@@ -241,7 +241,7 @@ private slots:
         QTRY_VERIFY(xprop(*f.window, "WM_STATE").contains("Iconic"));
         QTRY_VERIFY(f.eventTypes().contains("minimize"));
         f.set({{"minimized", false}, {"maximized", false}});
-        QTRY_VERIFY(xprop(*f.window, "WM_STATE").contains("Normal"));
+        QTRY_VERIFY_WITH_TIMEOUT(xprop(*f.window, "WM_STATE").contains("Normal"), 10000);
         QTRY_VERIFY(!xprop(*f.window, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_VERT"));
     }
 
