@@ -68,6 +68,42 @@ def text_section() -> vorn.Control:
     )
 
 
+def _png(width: int, height: int, rgb: tuple) -> bytes:
+    """A one-color PNG, made here so the gallery needs no image files."""
+    import struct
+    import zlib
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+_SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">'
+        '<circle cx="24" cy="24" r="20" fill="#6750a4"/><path d="M14 25l7 7 13-15" stroke="white" '
+        'stroke-width="4" fill="none"/></svg>')
+
+
+def images_row() -> vorn.Control:
+    """Images from each kind of source: bytes, a file, SVG markup, and an address that fails."""
+    import tempfile
+    path = tempfile.NamedTemporaryFile(suffix=".png", delete=False)
+    path.write(_png(64, 32, (0, 150, 136)))
+    path.close()
+    return vorn.Row([
+        vorn.Image(_png(48, 48, (255, 152, 0)), border_radius=8, semantics_label="Orange square"),
+        vorn.Image(path.name, width=96, height=48, fit="fill"),
+        vorn.Image(_SVG, width=48, height=48),
+        vorn.Image(_SVG, width=48, height=48, color="error"),
+        vorn.Image("http://127.0.0.1:9/offline.png", width=96, height=48,
+                   error_content=vorn.Container(vorn.Text("offline", size=12), bgcolor="errorContainer",
+                                                alignment=vorn.Alignment(0, 0)),
+                   fade_in_animation=300),
+    ], spacing=12)
+
+
 def display_section() -> vorn.Control:
     return section(
         "Display",
@@ -76,6 +112,7 @@ def display_section() -> vorn.Control:
                   vorn.Icon(vorn.Icons.CLOUD, color="blue", shadows=vorn.BoxShadow(color="black26", offset=(2, 2)),
                             semantics_label="Cloud")], spacing=12),
         vorn.Divider(),
+        images_row(),
         vorn.ProgressBar(0.4, semantics_label="Download"),
         vorn.ProgressBar(),
         vorn.Row([vorn.ProgressRing(0.7), vorn.ProgressRing(), vorn.CupertinoActivityIndicator(),

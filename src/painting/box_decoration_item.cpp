@@ -335,6 +335,16 @@ void BoxDecorationItem::show(const BoxPaint &paint)
     update();
 }
 
+void BoxDecorationItem::setImage(const QImage &decoded)
+{
+    if (decoded.cacheKey() == m_supplied.cacheKey() && decoded.isNull() == m_supplied.isNull())
+        return;
+    m_supplied = decoded;
+    m_dirty = true;
+    resolveImage();
+    update();
+}
+
 void BoxDecorationItem::resolveImage()
 {
     const auto &image = m_shown.decoration.image;
@@ -344,7 +354,7 @@ void BoxDecorationItem::resolveImage()
         return;
     }
     QPointer<BoxDecorationItem> self(this);
-    const QImage decoded = ImageStore::instance().image(image->source, [self] {
+    const QImage decoded = !m_supplied.isNull() ? m_supplied : ImageStore::instance().image(image->source, [self] {
         if (self) {
             self->m_imageKey.clear();
             self->m_dirty = true;

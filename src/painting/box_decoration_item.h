@@ -45,6 +45,10 @@ public:
     // A duration of 0 is setPaint().
     void animateTo(const BoxPaint &paint, int durationMs, const QEasingCurve &curve = QEasingCurve::Linear);
     bool isAnimating() const;
+    // An image the owner decoded itself (a frame of an animation, a rendered SVG document) drawn
+    // as the decoration image instead of loading the image's source, which then only names it.
+    // A null image goes back to loading the source.
+    void setImage(const QImage &decoded);
 
     // The decoration in between two paints at t (0..1): colors, radii, border sides, shadows,
     // gradient colors and stops blend; everything else switches at the end.
@@ -78,6 +82,7 @@ private:
     BoxPaint m_shown;   // what is drawn now
     QImage m_image;     // the decoration image of m_shown, prepared for painting
     QByteArray m_imageKey;
+    QImage m_supplied; // see setImage()
     QVariant m_decorationValue, m_shapeValue;
     QVariantAnimation *m_animation = nullptr;
     BoxPaint m_animationFrom;

@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+import os
+
 from .base import Control
 
 __all__ = ["Icon", "Image", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
@@ -26,14 +28,37 @@ class Icon(Control):
     }
 
 
+def _source(value):
+    """Paths (pathlib.Path and the like) travel as their text."""
+    return os.fspath(value) if isinstance(value, os.PathLike) else value
+
+
+_SOURCE = ("path, asset name, http(s) address, bytes, Base64 text or SVG markup "
+           "(PNG, JPEG, GIF and WebP, animated ones play; SVG)")
+
+
 class Image(Control):
-    """An image from a file, an asset, an address, bytes or SVG markup."""
+    """An image from a file, an app asset, a web address, bytes or SVG markup."""
 
     type_name = "Image"
     positional = "src"
-    properties = {"src": "text (path or address) or bytes", "fit": "ImageFit", "width": "number",
-                  "height": "number", "border_radius": "BorderRadius or number", "color": "color",
-                  "error_content": "control shown when the image cannot be loaded"}
+    properties = {
+        "src": _SOURCE, "width": "number", "height": "number",
+        "fit": "ImageFit (default: scale down to fit; SVG: contain)", "alignment": "Alignment (default centre)",
+        "repeat": "ImageRepeat", "color": "color blended onto the image",
+        "color_blend_mode": "BlendMode (default src_in)", "border_radius": "BorderRadius or number",
+        "semantics_label": "text read by screen readers", "exclude_from_semantics": "bool",
+        "gapless_playback": "bool: keep the old image while a new src loads",
+        "filter_quality": '"none", "low", "medium" or "high"', "anti_alias": "bool",
+        "cache_width": "int: decode at this width", "cache_height": "int: decode at this height",
+        "error_content": "control shown when the image cannot be loaded",
+        "placeholder_src": "image source shown until the image arrives", "placeholder_fit": "ImageFit",
+        "fade_in_animation": "Animation, ms or True (1 s): fade the image in when it arrives",
+        "placeholder_fade_out_animation": "Animation or ms: the placeholder's fade-out curve",
+    }
+
+    def __setitem__(self, name, value):
+        super().__setitem__(name, _source(value) if name in ("src", "placeholder_src") else value)
 
 
 class ProgressBar(Control):

@@ -1,6 +1,6 @@
 #pragma once
 
-// Factories of the display family: texts, icons, progress indicators.
+// Factories of the display family: texts, icons, images, progress indicators.
 
 #include <memory>
 
@@ -9,6 +9,7 @@ class ControlWidget;
 
 std::unique_ptr<ControlView> createTextControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createIconControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createImageControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createProgressBarControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createProgressRingControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoActivityIndicatorControl(ControlWidget *widget);
