@@ -1,0 +1,86 @@
+"""Dialogs and overlays: alert dialogs (Material and iOS-style) and their actions.
+
+A dialog-like control lives in ``page.dialogs`` and shows while its ``open`` is true:
+``page.open(dialog)`` puts it there and opens it, ``page.close(dialog)`` closes it. When the user
+closes it (the barrier, Escape, a back request) the client sets ``open`` back to False and sends
+``dismiss``.
+"""
+
+from __future__ import annotations
+
+from .base import Control
+
+__all__ = [
+    "AlertDialog", "AdaptiveAlertDialog", "CupertinoAlertDialog", "CupertinoDialogAction",
+    "CupertinoActionSheetAction",
+]
+
+_OPEN = {
+    "open": "bool: shown while true; the client sets it back to False when the dialog closes",
+    "modal": "bool: a click on the barrier and Escape do not close it",
+    "barrier_color": "color of the barrier behind the dialog",
+}
+_DISMISS = {"dismiss": "Event: the dialog closed, by the user or because open became False"}
+
+_ALERT = {
+    **_OPEN,
+    "title": "text or control", "content": "control (or text): the body",
+    "actions": "list of controls: the buttons at the bottom",
+}
+
+
+class AlertDialog(Control):
+    """A Material alert dialog: icon, title, body and a row of actions (needs at least one)."""
+
+    type_name = "AlertDialog"
+    lists = ("actions",)
+    properties = {
+        **_ALERT,
+        "icon": "icon or control above the title", "icon_color": "color",
+        "icon_padding": "Padding", "title_padding": "Padding", "content_padding": "Padding (24, 20, 24, 24)",
+        "actions_padding": "Padding", "action_button_padding": "Padding: room between the actions",
+        "inset_padding": "Padding: room to the window's edges (horizontal 40, vertical 24)",
+        "actions_alignment": "MainAxisAlignment (default end)",
+        "actions_overflow_button_spacing": "number: gap between rows of actions that wrap",
+        "title_text_style": "TextStyle", "content_text_style": "TextStyle",
+        "bgcolor": "color", "shadow_color": "color", "elevation": "number", "shape": "OutlinedBorder",
+        "clip_behavior": "ClipBehavior", "alignment": "Alignment: where on the screen (default centre)",
+        "scrollable": "bool", "semantics_label": "text for screen readers",
+        "adaptive": "bool: the iOS-style alert on iOS and macOS pages",
+    }
+    events = _DISMISS
+
+
+class AdaptiveAlertDialog(AlertDialog):
+    """An alert dialog that takes the iOS-style look on iOS and macOS pages when adaptive."""
+
+    type_name = "AdaptiveAlertDialog"
+
+
+class CupertinoAlertDialog(Control):
+    """An iOS-style alert: centred title and message over actions divided by hairlines."""
+
+    type_name = "CupertinoAlertDialog"
+    lists = ("actions",)
+    properties = {**_ALERT, "inset_animation": "Animation: how it moves for an on-screen keyboard"}
+    events = _DISMISS
+
+
+class CupertinoDialogAction(Control):
+    """A button of an iOS-style alert; Return presses the ``default`` one."""
+
+    type_name = "CupertinoDialogAction"
+    positional = "content"
+    properties = {"content": "text or control (required)", "default": "bool: bold, pressed by Return",
+                  "destructive": "bool: red", "text_style": "TextStyle"}
+    events = {"click": "Event: pressed"}
+
+
+class CupertinoActionSheetAction(Control):
+    """A button of an iOS-style action sheet."""
+
+    type_name = "CupertinoActionSheetAction"
+    positional = "content"
+    properties = {"content": "text or control (required)", "default": "bool: bold", "destructive": "bool: red",
+                  "mouse_cursor": "MouseCursor"}
+    events = {"click": "Event: pressed"}

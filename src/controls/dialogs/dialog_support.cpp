@@ -1,0 +1,139 @@
+#include "controls/dialogs/dialog_support.h"
+
+#include "framework/control_widget.h"
+#include "painting/box_decoration_item.h"
+#include "props/decoration.h"
+
+#include <QTimer>
+
+namespace dialogs {
+
+void ConstrainedBox::setRange(const LayoutConstraints &range)
+{
+    if (range.minWidth == m_range.minWidth && range.maxWidth == m_range.maxWidth && range.minHeight == m_range.minHeight
+        && range.maxHeight == m_range.maxHeight)
+        return;
+    m_range = range;
+    markNeedsLayout();
+}
+
+QSizeF ConstrainedBox::performLayout(const LayoutConstraints &constraints)
+{
+    const LayoutConstraints inner = m_range.enforce(constraints);
+    LayoutItem *child = layoutChildren().value(0);
+    if (!child)
+        return {inner.constrainWidth(0), inner.constrainHeight(0)};
+    const QSizeF size = child->layout(inner);
+    child->setPosition({0, 0});
+    return size;
+}
+
+Surface makeSurface(QQuickItem *parent)
+{
+    Surface s;
+    s.box = new BoxLayout;
+    s.box->setParent(parent);
+    s.paint = new BoxDecorationItem;
+    s.box->setBackground(s.paint);
+    return s;
+}
+
+TextStyle themeStyle(const ControlView &view, TextTheme::Style style, const QColor &color)
+{
+    TextStyle s = view.theme().material.textTheme.style(style);
+    s.color = color;
+    return s;
+}
+
+QList<BoxShadow> elevationShadows(qreal elevation, const QColor &color)
+{
+    if (elevation <= 0 || color.alpha() == 0)
+        return {};
+    // A key shadow below and an ambient one around, growing with the elevation.
+    QColor key = color, ambient = color;
+    key.setAlphaF(color.alphaF() * 0.3);
+    ambient.setAlphaF(color.alphaF() * 0.15);
+    return {BoxShadow{key, QPointF(0, elevation / 3), elevation, 0, {}},
+            BoxShadow{ambient, QPointF(0, elevation / 2), elevation * 2, elevation / 6, {}}};
+}
+
+ModalDialogView::ModalDialogView(ControlWidget *widget) : ItemControlView(widget) {}
+
+ModalDialogView::~ModalDialogView()
+{
+    if (!m_showing)
+        return;
+    // Gone while shown: the layer goes with this view; the next view of the control shows it.
+    m_layer.reset();
+    const ControlPtr c = control();
+    c->properties().insert("_open", false);
+    QTimer::singleShot(0, context(), [weak = std::weak_ptr<Control>(c)] {
+        if (ControlPtr c = weak.lock(); c && c->getBool("open"))
+            c->notify();
+    });
+}
+
+DialogLayer::Options ModalDialogView::layerOptions() const { return modalOptions(); }
+
+DialogLayer::Options ModalDialogView::modalOptions() const
+{
+    const Control &c = *control();
+    const ColorScheme &s = theme().scheme;
+    DialogLayer::Options o;
+    const std::optional<QColor> themed = theme().material.component("dialog_theme").get<QColor>("barrier_color");
+    o.barrierColor = ui::color(c.get("barrier_color"), &s).value_or(themed.value_or(QColor(0, 0, 0, 0x8A)));
+    o.barrierCloses = !c.getBool("modal");
+    o.escapeCloses = o.barrierCloses;
+    return o;
+}
+
+void ModalDialogView::build()
+{
+    const ControlPtr &c = control();
+    const bool open = c->getBool("open");
+    const bool shown = c->getBool("_open");
+    if (open && !shown) {
+        checkContent();
+        c->updateProperties({{"_open", true}}, false, false);
+        if (!m_layer) {
+            m_layer = std::make_unique<DialogLayer>(context(), m_item);
+            m_layer->onClosed = [this] { onLayerClosed(); };
+            m_layer->onEnter = [this] { enterPressed(); };
+        }
+        m_showing = true;
+        m_layer->open();
+    } else if (!open && shown && m_showing) {
+        if (closeFromBackend()) {
+            m_layer->close();
+            c->updateProperties({{"_open", false}}, false, false);
+        }
+    }
+    if (m_showing && m_layer) {
+        m_layer->setOptions(layerOptions());
+        m_layer->content()->setChild(buildDialog());
+    }
+}
+
+void ModalDialogView::onLayerClosed()
+{
+    m_showing = false;
+    m_layer->content()->setChild(nullptr);
+    dropContent();
+    const ControlPtr c = control();
+    if (c->getBool("_open"))
+        c->updateProperties({{"_open", false}}, false, false);
+    // The backend closed it itself: "open" is false here already and is not sent back.
+    if (c->getBool("open"))
+        c->updateProperties({{"open", false}}, true, false);
+    dialogClosed();
+}
+
+void ModalDialogView::dialogClosed() { control()->triggerEvent(QStringLiteral("dismiss")); }
+
+void ModalDialogView::dropContent()
+{
+    for (const QByteArray &slot : contentSlots())
+        reconcile(slot, {});
+}
+
+} // namespace dialogs

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+class ControlView;
+class ControlWidget;
+
+std::unique_ptr<ControlView> createAlertDialogControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoAlertDialogControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoDialogActionControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoActionSheetActionControl(ControlWidget *widget);

@@ -1,0 +1,16 @@
+#include "controls/dialogs/dialogs_controls.h"
+#include "extensions/control_families.h"
+#include "framework/adaptive.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+VORN_CONTROL_FAMILY(dialogs)
+{
+    // Both names choose by the adaptive rule (the iOS-style alert on iOS and macOS pages).
+    table.add("AlertDialog"_L1, createAdaptiveControl<createAlertDialogControl, createCupertinoAlertDialogControl>);
+    table.add("AdaptiveAlertDialog"_L1,
+              createAdaptiveControl<createAlertDialogControl, createCupertinoAlertDialogControl>);
+    table.add("CupertinoAlertDialog"_L1, createCupertinoAlertDialogControl);
+    table.add("CupertinoDialogAction"_L1, createCupertinoDialogActionControl);
+    table.add("CupertinoActionSheetAction"_L1, createCupertinoActionSheetActionControl);
+}

@@ -1,0 +1,263 @@
+// Dialogs in a real window: opened by "open", drawn above the page with their barrier, driven
+// with the pointer and the keyboard, closed by the user or the backend with "open" written back
+// and "dismiss" sent; focus moves in, stays in and comes back.
+
+#include "../ui/ui_harness.h"
+
+#include "framework/adaptive.h"
+#include "session/vorn_backend.h"
+
+#include <QQuickWindow>
+
+namespace {
+
+QStringList names(const QList<RecordedEvent> &events)
+{
+    QStringList out;
+    for (const RecordedEvent &e : events) {
+        QString name = e.name;
+        if (name == QLatin1String("_update"))
+            for (const auto &[key, value] : e.data.map())
+                name += QLatin1Char(' ') + key.toString();
+        out.append(name);
+    }
+    return out;
+}
+
+// A page whose view holds one button (id 4) and whose dialogs are the given controls.
+ValueMap page(const ValueList &dialogs)
+{
+    return ctl("Page", 1, {{"enable_screenshots", true},
+                           {"views", ValueList{ctl("View", 3, {{"controls", ValueList{
+                                                                 ctl("FilledButton", 4, {{"content", "Before"}})}}})}},
+                           {"_overlay", ctl("Overlay", 5)},
+                           {"_dialogs", ctl("Dialogs", 6, {{"controls", dialogs}})}});
+}
+
+ValueMap alert(qint64 id, std::initializer_list<ValueMap::Entry> extra = {})
+{
+    ValueMap m = ctl("AlertDialog", id, {{"title", "Delete file?"},
+                                         {"content", ctl("Text", id + 1, {{"value", "It goes for good."}})},
+                                         {"actions", ValueList{ctl("TextButton", id + 2, {{"content", "Cancel"}, {"on_click", true}}),
+                                                               ctl("TextButton", id + 3, {{"content", "Delete"}, {"on_click", true}})}},
+                                         {"on_dismiss", true}});
+    for (const auto &[k, v] : extra)
+        m.insert(k, v);
+    return m;
+}
+
+// The popup items on the window's overlay that are shown now.
+QList<QQuickItem *> shownPopups(QQuickWindow &window)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : window.contentItem()->childItems())
+        if (QByteArray(item->metaObject()->className()) == "QQuickOverlay")
+            for (QQuickItem *popup : item->childItems())
+                if (popup->isVisible())
+                    out.append(popup);
+    return out;
+}
+
+} // namespace
+
+class TestUiDialogs : public QObject {
+    Q_OBJECT
+
+    QPoint centre(UiHarness &h, QQuickItem *item) { return h.sceneRect(item).center().toPoint(); }
+
+    // Sets properties as the backend would (a patch that notifies).
+    void patch(UiHarness &h, qint64 id, const ValueMap &props)
+    {
+        h.host.controls().get(id)->update(props, true);
+        h.settle();
+    }
+
+    // Opens the dialog id and waits until it is on screen (with its content laid out).
+    void openDialog(UiHarness &h, qint64 id, qint64 someContent)
+    {
+        patch(h, id, {{"open", true}});
+        QTRY_COMPARE(shownPopups(h.window).size(), 1);
+        QTRY_VERIFY(h.find(someContent) && h.find(someContent)->window() && h.find(someContent)->width() > 0);
+        // The popup item's owner is the popup; "opened" turns true when the enter animation ends.
+        QTRY_VERIFY(shownPopups(h.window).first()->parent()->property("opened").toBool());
+        h.settle();
+    }
+
+private slots:
+    // Closed, nothing is drawn over the page; open, the barrier dims the whole window and the
+    // dialog's surface sits in the middle, above everything.
+    void opensAboveThePageWithItsBarrier()
+    {
+        UiHarness h(QSize(480, 360));
+        h.render(page({alert(10, {{"barrier_color", "#800000ff"}})}));
+        const QImage before = h.screenshot();
+        QVERIFY(!before.isNull());
+        const QColor cornerBefore = before.pixelColor(470, 350);
+        QCOMPARE(shownPopups(h.window).size(), 0);
+
+        openDialog(h, 10, 11);
+        const QImage open = h.screenshot();
+        // The barrier: half-transparent blue over the page.
+        const QColor corner = open.pixelColor(470, 350);
+        QVERIFY2(corner.blue() > corner.red() + 60 && corner != cornerBefore, qPrintable(corner.name()));
+        // The surface: the theme's high surface container around the body, which it pads by 24.
+        const QRectF body = h.sceneRect(h.find(11));
+        const QColor padding = open.pixelColor(int(body.left()) - 12, int(body.center().y()));
+        QCOMPARE(padding, h.widget->theme().scheme.surfaceContainerHigh);
+        // The actions sit at the end of a surface at least 280 wide, centred in the window.
+        const QRectF last = h.sceneRect(h.find(13));
+        QVERIFY2(last.right() + 24 - (body.left() - 24) >= 280, qPrintable(QString::number(last.right())));
+        QVERIFY(qAbs((body.left() - 24 + last.right() + 24) / 2 - 240) < 2);
+        // Setting "open" again opens nothing more.
+        patch(h, 10, {{"open", true}});
+        QCOMPARE(shownPopups(h.window).size(), 1);
+    }
+
+    // A real click on an action sends its click and leaves the dialog open (the app decides).
+    void actionClickGoesToTheAction()
+    {
+        UiHarness h;
+        h.host.recordUpdates = true;
+        h.render(page({alert(10)}));
+        openDialog(h, 10, 13);
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(13)));
+        QCOMPARE(names(h.host.events), QStringList{"click"});
+        QCOMPARE(h.host.events.first().id, 13);
+        QCOMPARE(shownPopups(h.window).size(), 1);
+    }
+
+    // Escape and the barrier close a dialog unless it is modal; closing writes "open" false
+    // back and sends "dismiss"; a click on the surface never closes it.
+    void userDismissal_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("barrier") << false << false;
+        QTest::newRow("escape") << false << true;
+        QTest::newRow("modal barrier") << true << false;
+        QTest::newRow("modal escape") << true << true;
+    }
+    void userDismissal()
+    {
+        QFETCH(bool, modal);
+        QFETCH(bool, escape);
+        UiHarness h(QSize(480, 360));
+        h.host.recordUpdates = true;
+        h.render(page({alert(10, {{"modal", modal}})}));
+        openDialog(h, 10, 11);
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(11)).topLeft().toPoint() + QPoint(2, 2));
+        if (escape)
+            QTest::keyClick(&h.window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(5, 5));
+        const ControlPtr dialog = h.host.controls().get(10);
+        if (modal) {
+            QTest::qWait(300);
+            QCOMPARE(shownPopups(h.window).size(), 1);
+            QVERIFY(h.host.events.isEmpty());
+            QVERIFY(dialog->getBool("open"));
+            return;
+        }
+        QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        QCOMPARE(names(h.host.events), (QStringList{"_update _open", "_update open", "dismiss"}));
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"open", false}}));
+        QVERIFY(!dialog->getBool("open"));
+        QVERIFY(!dialog->getBool("_open"));
+        // It opens again when the backend asks again.
+        openDialog(h, 10, 11);
+    }
+
+    // The backend closes it: the dialog goes, "dismiss" is sent, "open" is not echoed back.
+    void backendCloses()
+    {
+        UiHarness h;
+        h.host.recordUpdates = true;
+        h.render(page({alert(10)}));
+        openDialog(h, 10, 12);
+        h.host.events.clear();
+        patch(h, 10, {{"open", false}});
+        QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update _open", "dismiss"}));
+    }
+
+    // Focus moves to the dialog's first action, Tab stays among the actions, Return presses the
+    // focused one, and closing gives the focus back to the button that had it.
+    void focusMovesInStaysInAndReturns()
+    {
+        UiHarness h;
+        h.render(page({alert(10, {{"content", Value()}})}));
+        QQuickItem *before = h.find(4);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, before));
+        QVERIFY(h.window.activeFocusItem() && before->isAncestorOf(h.window.activeFocusItem()));
+        openDialog(h, 10, 12);
+        QTRY_VERIFY(h.window.activeFocusItem() && h.find(12)->isAncestorOf(h.window.activeFocusItem()));
+        QTest::keyClick(&h.window, Qt::Key_Tab);
+        QVERIFY(h.find(13)->isAncestorOf(h.window.activeFocusItem()));
+        QTest::keyClick(&h.window, Qt::Key_Tab);
+        QVERIFY(h.find(12)->isAncestorOf(h.window.activeFocusItem()));
+        QTest::keyClick(&h.window, Qt::Key_Backtab);
+        QVERIFY(h.find(13)->isAncestorOf(h.window.activeFocusItem()));
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QCOMPARE(names(h.host.events), QStringList{"click"});
+        QCOMPARE(h.host.events.first().id, 13);
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        QVERIFY(h.window.activeFocusItem() && before->isAncestorOf(h.window.activeFocusItem()));
+    }
+
+    // Nothing to show: the error view instead, and nothing opens.
+    void nothingToDisplay_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("material") << "AlertDialog";
+        QTest::newRow("ios") << "CupertinoAlertDialog";
+    }
+    void nothingToDisplay()
+    {
+        QFETCH(QString, type);
+        UiHarness h;
+        h.render(page({ctl(type.toUtf8().constData(), 10,
+                           {{"actions", ValueList{ctl("TextButton", 11, {{"content", "Hidden"}, {"visible", false}})}}})}));
+        patch(h, 10, {{"open", true}});
+        QTest::qWait(50);
+        QCOMPARE(shownPopups(h.window).size(), 0);
+        QCOMPARE(h.find(10)->errorText(),
+                 type + " has nothing to display. Provide at minimum one of the following: title, content, actions.");
+    }
+
+    // The iOS-style alert: on an iOS page "AlertDialog" with "adaptive" becomes it; Return presses
+    // the default action; a real click on an action sends its click; a disabled one sends nothing.
+    void cupertinoAlert()
+    {
+        VornBackendOptions options;
+        VornBackend backend(std::move(options));
+        backend.page()->update({{"platform", "ios"}}, true);
+        UiHarness h;
+        h.context->backend = &backend;
+        h.render(page({ctl("AlertDialog", 10, {{"adaptive", true}, {"title", "Allow access?"},
+                          {"actions", ValueList{
+                              ctl("CupertinoDialogAction", 11, {{"content", "Don't allow"}, {"on_click", true}, {"disabled", true}}),
+                              ctl("CupertinoDialogAction", 12, {{"content", "Allow"}, {"default", true}, {"on_click", true}})}}})}));
+        auto *view = dynamic_cast<AdaptiveControlView *>(h.find(10)->view());
+        QVERIFY(view && view->isCupertino());
+        openDialog(h, 10, 12);
+        // Side by side: two actions share the row.
+        QCOMPARE(h.sceneRect(h.find(11)).top(), h.sceneRect(h.find(12)).top());
+        QVERIFY(h.sceneRect(h.find(11)).right() <= h.sceneRect(h.find(12)).left() + 1);
+        QVERIFY(h.sceneRect(h.find(11)).width() > 100 && h.sceneRect(h.find(12)).width() > 100);
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(11)));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(12)));
+        QCOMPARE(names(h.host.events), (QStringList{"click", "click"}));
+        QCOMPARE(h.host.events[0].id, 12);
+        QCOMPARE(h.host.events[1].id, 12);
+        h.context->backend = nullptr;
+    }
+};
+
+QTEST_MAIN(TestUiDialogs)
+#include "test_ui_dialogs.moc"
