@@ -113,6 +113,18 @@ def display_section() -> vorn.Control:
                             semantics_label="Cloud")], spacing=12),
         vorn.Divider(),
         images_row(),
+        vorn.Row([
+            vorn.CircleAvatar("AB"),
+            vorn.CircleAvatar(vorn.Icon(vorn.Icons.PERSON), bgcolor="tertiaryContainer", color="onTertiaryContainer"),
+            vorn.CircleAvatar("CD", radius=28, foreground_image_src=_png(8, 8, (33, 150, 243))),
+            vorn.CircleAvatar("EF", foreground_image_src="http://127.0.0.1:9/face.png"),
+        ], spacing=12),
+        vorn.Row([
+            vorn.Card(vorn.Container(vorn.Text("Elevated"), padding=16)),
+            vorn.Card(vorn.Container(vorn.Text("Filled"), padding=16), variant="filled"),
+            vorn.Card(vorn.Container(vorn.Text("Outlined"), padding=16), variant="outlined"),
+            vorn.Card(vorn.Container(vorn.Text("Tinted, 6"), padding=16), bgcolor="surface", elevation=6),
+        ], spacing=8),
         vorn.ProgressBar(0.4, semantics_label="Download"),
         vorn.ProgressBar(),
         vorn.Row([vorn.ProgressRing(0.7), vorn.ProgressRing(), vorn.CupertinoActivityIndicator(),

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -156,6 +157,75 @@ private slots:
         const QRectF inner = h.sceneRect(h.find(12));
         const QRectF outer = h.sceneRect(h.find(11));
         QCOMPARE(inner, outer.adjusted(12, 12, -12, -12));
+    }
+
+    // The card's surface, shape, border and margin for each variant; the tint of a surface-colored
+    // card; the shadow under an elevated one.
+    void cardSurfaces()
+    {
+        UiHarness h(QSize(300, 420));
+        const ColorScheme &scheme = UiTheme::baseline(Brightness::Light)->scheme;
+        auto content = [](qint64 id) { return ctl("Container", id, {{"width", 100}, {"height", 60}}); };
+        const QImage shot = render(h, {ctl("Card", 10, {{"variant", "filled"}, {"content", content(20)}}),
+                                       ctl("Card", 11, {{"variant", "outlined"}, {"content", content(21)}}),
+                                       ctl("Card", 12, {{"bgcolor", "surface"}, {"elevation", 6}, {"content", content(22)},
+                                                        {"margin", 12}}),
+                                       ctl("Card", 13, {{"bgcolor", "#ff0000"}, {"shape", ValueMap{{"_type", "roundedRectangle"}, {"radius", 0}}},
+                                                        {"content", content(23)}})});
+        const QRectF filled = h.sceneRect(h.find(10));
+        QCOMPARE(filled.size(), QSizeF(108, 68));
+        QCOMPARE(h.sceneRect(h.find(20)), filled.adjusted(4, 4, -4, -4));
+        QVERIFY(near(shot.pixelColor(filled.center().toPoint()), scheme.surfaceContainerHighest, 2));
+        QVERIFY2(!near(shot.pixelColor(int(filled.left()) + 5, int(filled.top()) + 5), scheme.surfaceContainerHighest, 2),
+                 "the rounded corner");
+        const QColor page = shot.pixelColor(295, int(filled.center().y()));
+        QVERIFY2(near(shot.pixelColor(int(filled.left()) + 1, int(filled.center().y())), page, 2), "the margin");
+
+        const QRectF outlined = h.sceneRect(h.find(11));
+        QVERIFY(near(shot.pixelColor(int(outlined.left()) + 4, int(outlined.center().y())), scheme.outlineVariant, 12));
+        QVERIFY(near(shot.pixelColor(outlined.center().toPoint()), scheme.surface, 2));
+
+        const QRectF tinted = h.sceneRect(h.find(12));
+        const QColor tint = shot.pixelColor(tinted.center().toPoint());
+        QVERIFY2(!near(tint, scheme.surface, 2) && near(tint, scheme.surface, 40), "the surface with a little tint");
+        const QColor below = shot.pixelColor(int(tinted.center().x()), int(tinted.bottom()) - 9);
+        QVERIFY2(below.lightness() < 250, "the elevation's shadow under the card");
+
+        const QRectF square = h.sceneRect(h.find(13));
+        QVERIFY2(near(shot.pixelColor(int(square.left()) + 5, int(square.top()) + 5), Qt::red, 2), "a square corner");
+    }
+
+    void circleAvatar()
+    {
+        QTemporaryDir dir;
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath("red.png")));
+        UiHarness h(QSize(300, 300));
+        const QImage shot = render(h, {ctl("CircleAvatar", 10, {{"content", "AB"}, {"bgcolor", "#0000ff"}, {"color", "#ffffff"}}),
+                                       ctl("CircleAvatar", 11, {{"content", "CD"}, {"radius", 30},
+                                                                {"foreground_image_src", dir.filePath("red.png")}}),
+                                       ctl("CircleAvatar", 12, {{"content", "EF"}, {"bgcolor", "#00ff00"},
+                                                                {"foreground_image_src", dir.filePath("missing.png")},
+                                                                {"on_image_error", true}})});
+        const QRectF plain = h.sceneRect(h.find(10));
+        QCOMPARE(plain.size(), QSizeF(40, 40));
+        QVERIFY(countNear(shot, plain, Qt::blue) > 900);
+        QVERIFY2(countNear(shot, plain, Qt::white) > 20, "the initials in the foreground color");
+        QVERIFY2(!near(shot.pixelColor(plain.topLeft().toPoint() + QPoint(1, 1)), Qt::blue), "a circle");
+        const QRectF pictured = h.sceneRect(h.find(11));
+        QCOMPARE(pictured.size(), QSizeF(60, 60));
+        QVERIFY(countNear(shot, pictured, Qt::red) > 2500);
+        QCOMPARE(countNear(shot, QRectF(pictured.topLeft(), QSizeF(6, 6)), Qt::red), 0);
+        // The image that fails: reported with its layer, and the initials stay.
+        QList<RecordedEvent> errors;
+        for (const RecordedEvent &e : std::as_const(h.host.events))
+            if (e.name == QLatin1String("image_error"))
+                errors.append(e);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].id, 12);
+        QCOMPARE(errors[0].data, Value("foreground"));
+        QVERIFY(countNear(shot, h.sceneRect(h.find(12)), Qt::green) > 900);
     }
 
     void badValuesShowTheErrorView_data()

@@ -6,7 +6,7 @@ import os
 
 from .base import Control
 
-__all__ = ["Icon", "Image", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
+__all__ = ["Icon", "Image", "CircleAvatar", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
 
 _INDICATOR_SEMANTICS = {
     "semantics_label": "text read by screen readers",
@@ -59,6 +59,23 @@ class Image(Control):
 
     def __setitem__(self, name, value):
         super().__setitem__(name, _source(value) if name in ("src", "placeholder_src") else value)
+
+
+class CircleAvatar(Control):
+    """A circle with initials (or an icon) over a background image and under a foreground image."""
+
+    type_name = "CircleAvatar"
+    positional = "content"
+    properties = {
+        "content": "text (initials) or control", "foreground_image_src": _SOURCE + ", drawn over the content",
+        "background_image_src": _SOURCE + ", drawn under the content", "bgcolor": "color (default primaryContainer)",
+        "color": "color of the content (default onPrimaryContainer)", "radius": "number (default 20)",
+        "min_radius": "number", "max_radius": "number",
+    }
+    events = {"image_error": 'an image failed to load; data "foreground" or "background"'}
+
+    def __setitem__(self, name, value):
+        super().__setitem__(name, _source(value) if name.endswith("_image_src") else value)
 
 
 class ProgressBar(Control):

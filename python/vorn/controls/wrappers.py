@@ -45,9 +45,15 @@ class SafeArea(Control):
 
 
 class Card(Control):
-    """A Material card around one control."""
+    """A Material 3 card (elevated, filled or outlined) around one control."""
 
     type_name = "Card"
     positional = "content"
-    properties = {"content": "control", "variant": '"elevated", "filled" or "outlined"', "color": "color",
-                  "elevation": "number", "shape": "OutlinedBorder", "margin": "Padding or number"}
+    properties = {
+        "content": "control", "variant": '"elevated" (default), "filled" or "outlined"',
+        "bgcolor": "color (default: the variant's surface color)", "shadow_color": "color",
+        "elevation": "number (default 1 elevated, 0 otherwise)", "shape": "OutlinedBorder (default rounded 12)",
+        "margin": "Padding or number (default 4)", "clip_behavior": "ClipBehavior (default none)",
+        "semantic_container": "bool (default true): one node for screen readers",
+        "show_border_on_foreground": "bool (default true): the shape's border over the content",
+    }

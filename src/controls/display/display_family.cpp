@@ -8,6 +8,7 @@ VORN_CONTROL_FAMILY(display)
     table.add("Text"_L1, createTextControl);
     table.add("Icon"_L1, createIconControl);
     table.add("Image"_L1, createImageControl);
+    table.add("CircleAvatar"_L1, createCircleAvatarControl);
     table.add("ProgressBar"_L1, createProgressBarControl);
     table.add("ProgressRing"_L1, createProgressRingControl);
     table.add("CupertinoActivityIndicator"_L1, createCupertinoActivityIndicatorControl);

@@ -11,3 +11,4 @@ std::unique_ptr<ControlView> createDividerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createVerticalDividerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createPlaceholderControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSafeAreaControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCardControl(ControlWidget *widget);

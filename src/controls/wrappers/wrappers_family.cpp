@@ -9,4 +9,5 @@ VORN_CONTROL_FAMILY(wrappers)
     table.add("VerticalDivider"_L1, createVerticalDividerControl);
     table.add("Placeholder"_L1, createPlaceholderControl);
     table.add("SafeArea"_L1, createSafeAreaControl);
+    table.add("Card"_L1, createCardControl);
 }
