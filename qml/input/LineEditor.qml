@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The one-line editor of the text fields: text, caret, selection, the hint while empty, the
+// edit menu on right click, and the input reported to the view ("edited" for user edits only,
+// "submit" on Enter, "selection", "focus", "blur", "click").
+T.TextField {
+    id: field
+    property QtObject relay
+    property string hint
+    property color hintColor: "gray"
+    property font hintFont: field.font
+    property int hintMaxLines: 1
+    property color cursorColor: "black"
+    property real cursorWidth: 2
+    property real cursorHeight: -1
+    property real cursorRadius: 0
+    property bool showCursor: true
+    property bool animateCursor: false
+    property bool dark: false
+    property bool menuEnabled: true
+    readonly property Item editor: field
+    padding: 0
+    background: null
+    selectByMouse: true
+    verticalAlignment: TextInput.AlignVCenter
+    implicitWidth: 40
+    implicitHeight: Math.max(contentHeight, hintText.visible ? hintText.implicitHeight : 0,
+                             fontMetrics.height)
+    FontMetrics { id: fontMetrics; font: field.font }
+
+    cursorDelegate: Rectangle {
+        width: field.cursorWidth
+        height: field.cursorHeight > 0 ? field.cursorHeight : fontMetrics.height
+        y: (field.cursorRectangle.height - height) / 2
+        radius: field.cursorRadius
+        color: field.cursorColor
+        visible: field.showCursor && field.activeFocus && !field.readOnly && blink.on
+        opacity: field.animateCursor ? blink.level : 1
+        QtObject {
+            id: blink
+            property bool on: true
+            property real level: 1
+        }
+        Timer {
+            running: field.activeFocus && field.showCursor
+            repeat: true
+            interval: 500
+            onTriggered: blink.on = !blink.on
+            onRunningChanged: blink.on = true
+        }
+        Connections {
+            target: field
+            function onCursorPositionChanged() { blink.on = true }
+        }
+    }
+
+    Text {
+        id: hintText
+        anchors.fill: parent
+        visible: field.hint.length > 0 && field.length === 0 && field.preeditText.length === 0
+        text: field.hint
+        font: field.hintFont
+        color: field.hintColor
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: field.horizontalAlignment
+        elide: Text.ElideRight
+        maximumLineCount: field.hintMaxLines
+    }
+
+    EditMenu {
+        id: menu
+        editor: field
+        dark: field.dark
+        obscured: field.echoMode !== TextInput.Normal
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: field.menuEnabled && field.enabled
+        onTapped: eventPoint => {
+            field.forceActiveFocus()
+            menu.openAt(eventPoint.position.x, eventPoint.position.y)
+        }
+    }
+
+    onTextEdited: if (relay) relay.fire("edited")
+    onAccepted: if (relay) relay.fire("submit")
+    onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")
+    onCursorPositionChanged: if (relay) relay.fire("selection")
+    onSelectionStartChanged: if (relay) relay.fire("selection")
+    onSelectionEndChanged: if (relay) relay.fire("selection")
+    onPressed: if (relay) relay.fire("click")
+}

@@ -1,0 +1,39 @@
+// AutofillGroup: its content's fields form one autofill context. A desktop session has no
+// autofill service, so the group only shows its content (and checks its settings).
+
+#include "controls/input/input_controls.h"
+#include "framework/control_widget.h"
+#include "layout/box_layouts.h"
+#include "models/diagnostics.h"
+#include "models/errors.h"
+
+namespace {
+
+class AutofillGroupControl : public ItemControlView<BoxLayout> {
+public:
+    using ItemControlView::ItemControlView;
+
+    Decorations decorations() const override { return Decorations::None; }
+
+    void build() override
+    {
+        const Control &c = *control();
+        VORN_DEBUG(QStringLiteral("AutofillGroup build: %1").arg(c.id()));
+        ControlWidget *content = buildWidget("content");
+        if (!content)
+            throw StateError(QStringLiteral("AutofillGroup control has no content."));
+        // "commit" or "cancel"; anything else counts as "commit".
+        m_commitOnDispose = c.getString("dispose_action").toLower() != QLatin1String("cancel");
+        m_item->setChild(content);
+    }
+
+private:
+    bool m_commitOnDispose = true;
+};
+
+} // namespace
+
+std::unique_ptr<ControlView> createAutofillGroupControl(ControlWidget *widget)
+{
+    return std::make_unique<AutofillGroupControl>(widget);
+}

@@ -1,0 +1,388 @@
+// Text fields driven with real keys and clicks on the window: what is written back and sent, the
+// caret under backend values, formatters, submit, focus tokens and methods, the password and its
+// reveal toggle, the clipboard and undo, the iOS-style field; and the formatter rules on their own.
+
+#include "ui_harness.h"
+
+#include "controls/input/input_support.h"
+#include "models/errors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+QStringList names(const QList<RecordedEvent> &events)
+{
+    QStringList out;
+    for (const RecordedEvent &e : events)
+        out.append(e.name);
+    return out;
+}
+
+// Real key presses, one per character, on the window.
+void typeText(UiHarness &h, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(&h.window, *c);
+}
+
+ValueMap column(const ValueList &controls) { return ctl("Column", 1, {{"controls", controls}}); }
+
+// The text item (TextInput or TextEdit) of the field with the id.
+QQuickItem *textItem(UiHarness &h, qint64 id)
+{
+    ControlWidget *w = h.find(id);
+    if (!w)
+        return nullptr;
+    for (QQuickItem *item : w->findChildren<QQuickItem *>())
+        if (item->property("editor").isValid())
+            return item->property("editor").value<QQuickItem *>();
+    return nullptr;
+}
+
+template <typename T = QQuickItem>
+T *named(UiHarness &h, qint64 id, const char *objectName)
+{
+    ControlWidget *w = h.find(id);
+    return w ? w->findChild<T *>(QLatin1String(objectName)) : nullptr;
+}
+
+// Renders the tree with write-backs recorded, clicks into the field and forgets what came so far.
+QQuickItem *focusField(UiHarness &h, const ValueMap &tree, qint64 id)
+{
+    h.host.recordUpdates = true;
+    h.render(tree);
+    QQuickItem *text = textItem(h, id);
+    if (!text) {
+        qWarning() << "no text item" << (h.find(id) ? h.find(id)->errorText() : QStringLiteral("no widget"));
+        return nullptr;
+    }
+    QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(text).center().toPoint());
+    if (!text->hasActiveFocus())
+        return nullptr;
+    h.host.events.clear();
+    return text;
+}
+
+ControlPtr child(UiHarness &h, int index = 0) { return h.control->children("controls").value(index); }
+
+} // namespace
+
+class TestUiInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Typing writes back each new text, then sends "change"; the view is not rebuilt for it. A
+    // backend value equal to the typed text leaves the caret where it is; another one replaces
+    // the text with the caret at its end.
+    void typingWritesBackWithoutRebuild()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"on_change", true}})}), 2);
+        QVERIFY(text);
+        const quint64 builds = ControlWidget::buildCount();
+        typeText(h, "abc");
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change", "_update", "change", "_update", "change"}));
+        QCOMPARE(h.host.events[4].data, Value(ValueMap{{"value", "abc"}}));
+        QCOMPARE(h.host.events[5].data, Value("abc"));
+        QCOMPARE(ControlWidget::buildCount(), builds);
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("abc"));
+
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        h.host.events.clear();
+        child(h)->update(ValueMap{{"value", "abc"}}, true);
+        QCOMPARE(text->property("cursorPosition").toInt(), 1);
+        child(h)->update(ValueMap{{"value", "xyz!"}}, true);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("xyz!"));
+        QCOMPARE(text->property("cursorPosition").toInt(), 4);
+        QVERIFY(h.host.events.isEmpty()); // a backend value sends nothing back
+        typeText(h, "?");
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("xyz!?"));
+    }
+
+    // Enter: a single-line field submits its text; a multi-line one breaks the line; a Shift+Enter
+    // field submits nothing on Enter and breaks the line on Shift+Enter.
+    void enterKey_data()
+    {
+        QTest::addColumn<ValueMap>("props");
+        QTest::addColumn<bool>("submits");
+        QTest::addColumn<Value>("data");
+        QTest::addColumn<QString>("valueAfter");
+        QTest::newRow("single line") << ValueMap{} << true << Value("ab") << "ab";
+        QTest::newRow("multiline") << ValueMap{{"multiline", true}} << false << Value() << "ab\n";
+        QTest::newRow("shift_enter") << ValueMap{{"shift_enter", true}} << true << Value() << "ab";
+    }
+    void enterKey()
+    {
+        QFETCH(ValueMap, props);
+        QFETCH(bool, submits);
+        QFETCH(Value, data);
+        QFETCH(QString, valueAfter);
+        ValueMap field = ctl("TextField", 2, {{"on_change", true}, {"on_submit", true}});
+        for (const auto &[k, v] : props)
+            field.insert(k, v);
+        UiHarness h;
+        QVERIFY(focusField(h, column({field}), 2));
+        typeText(h, "ab");
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QCOMPARE(child(h)->getString("value"), valueAfter);
+        const QStringList sent = names(h.host.events);
+        QCOMPARE(sent.contains("submit"), submits);
+        if (submits)
+            QCOMPARE(h.host.events.last().data, data);
+        if (props.contains("shift_enter")) {
+            QTest::keyClick(&h.window, Qt::Key_Return, Qt::ShiftModifier);
+            typeText(h, "c");
+            QCOMPARE(child(h)->getString("value"), QStringLiteral("ab\nc"));
+        }
+    }
+
+    // Formatters on typed keys: the filter refuses an edit whole, the length limit cuts, word
+    // capitalization collapses spaces.
+    void formattersOnTypedKeys_data()
+    {
+        QTest::addColumn<ValueMap>("props");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("digits only") << ValueMap{{"input_filter", ValueMap{{"regex_string", "^[0-9]*$"}}}} << "1a2b3"
+                                     << "123";
+        QTest::newRow("one digit somewhere") << ValueMap{{"input_filter", ValueMap{{"regex_string", "[0-9]"}}}}
+                                             << "a1b" << "1b";
+        QTest::newRow("max_length") << ValueMap{{"max_length", 3}} << "12345" << "123";
+        QTest::newRow("max_length multiline") << ValueMap{{"max_length", 3}, {"multiline", true}} << "12345" << "123";
+        QTest::newRow("words") << ValueMap{{"capitalization", "words"}} << "hello   world" << "Hello World";
+        QTest::newRow("characters") << ValueMap{{"capitalization", "characters"}} << "abc" << "ABC";
+        QTest::newRow("read_only") << ValueMap{{"read_only", true}} << "abc" << "";
+    }
+    void formattersOnTypedKeys()
+    {
+        QFETCH(ValueMap, props);
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        ValueMap field = ctl("TextField", 2, {{"on_change", true}});
+        for (const auto &[k, v] : props)
+            field.insert(k, v);
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({field}), 2);
+        QVERIFY(text);
+        typeText(h, typed.toUtf8().constData());
+        QCOMPARE(child(h)->getString("value"), value);
+        QCOMPARE(text->property("text").toString(), value);
+        QVERIFY(text->property("cursorPosition").toInt() <= value.size());
+    }
+
+    // Clipboard, select-all and undo come from the editor; what they change is written back.
+    void clipboardAndUndo()
+    {
+        UiHarness h;
+        QVERIFY(focusField(h, column({ctl("TextField", 2, {{"on_change", true}})}), 2));
+        typeText(h, "hello");
+        QTest::keyClick(&h.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&h.window, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(child(h)->getString("value"), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
+        QTest::keyClick(&h.window, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&h.window, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("hellohello"));
+        QTest::keyClick(&h.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("hello"));
+        QTest::keyClick(&h.window, Qt::Key_Left, Qt::ControlModifier); // word navigation
+        typeText(h, ">");
+        QCOMPARE(child(h)->getString("value"), QStringLiteral(">hello"));
+    }
+
+    // The selection: a keyboard selection is written back and reported with its text; a
+    // selection from the backend is applied.
+    void selection()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"on_selection_change", true}})}), 2);
+        QVERIFY(text);
+        typeText(h, "abcd");
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&h.window, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(names(h.host.events).filter("selection_change").size(), 2);
+        const Value data = h.host.events.last().data;
+        QCOMPARE(data["selected_text"], Value("cd"));
+        QCOMPARE(data["selection"]["base_offset"], Value(4));
+        QCOMPARE(data["selection"]["extent_offset"], Value(2));
+        QCOMPARE(child(h)->get("selection")["extent_offset"], Value(2));
+
+        child(h)->update(ValueMap{{"selection", ValueMap{{"base_offset", 0}, {"extent_offset", 99}}}}, true);
+        QCOMPARE(text->property("selectionStart").toInt(), 0);
+        QCOMPARE(text->property("selectionEnd").toInt(), 4);
+    }
+
+    // Focus tokens request focus once per new token; "focus" and "blur" are sent; the methods.
+    void focusTokensAndMethods()
+    {
+        UiHarness h;
+        h.render(column({ctl("TextField", 2, {{"on_focus", true}, {"on_blur", true}}), ctl("TextField", 3)}));
+        QQuickItem *first = textItem(h, 2);
+        QQuickItem *second = textItem(h, 3);
+        child(h)->update(ValueMap{{"focus", "t1"}}, true);
+        QVERIFY(first->hasActiveFocus());
+        second->forceActiveFocus();
+        child(h)->update(ValueMap{{"focus", "t1"}, {"label", "again"}}, true);
+        QVERIFY(second->hasActiveFocus()); // same token: nothing
+        child(h)->update(ValueMap{{"focus", "t2"}}, true);
+        QVERIFY(first->hasActiveFocus());
+        child(h)->update(ValueMap{{"blur", "b1"}}, true);
+        QVERIFY(!first->hasActiveFocus());
+        QCOMPARE(names(h.host.events), (QStringList{"focus", "blur", "focus", "blur"}));
+
+        std::optional<QString> error;
+        bool answered = false;
+        child(h)->invokeMethod("focus", {}, [&](Value, std::optional<QString> e) { answered = true; error = e; });
+        QVERIFY(answered && !error);
+        QVERIFY(first->hasActiveFocus());
+        child(h)->invokeMethod("explode", {}, [&](Value, std::optional<QString> e) { error = e; });
+        QCOMPARE(error, QStringLiteral("Unknown TextField method: explode"));
+    }
+
+    // A password is obscured until revealed; the toggle flips it; "suffix_icon" replaces it.
+    void passwordReveal()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"password", true}, {"can_reveal_password", true},
+                                                                      {"on_change", true}})}), 2);
+        QVERIFY(text);
+        typeText(h, "s3cret");
+        QCOMPARE(text->property("echoMode").toInt(), 2);
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("s3cret"));
+        auto *toggle = named(h, 2, "revealToggle");
+        QVERIFY(toggle);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(toggle).center().toPoint());
+        QCOMPARE(text->property("echoMode").toInt(), 0);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("s3cret"));
+        toggle = named(h, 2, "revealToggle");
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(toggle).center().toPoint());
+        QCOMPARE(text->property("echoMode").toInt(), 2);
+        child(h)->update(ValueMap{{"suffix_icon", 0x10001}}, true);
+        QVERIFY(!named(h, 2, "revealToggle"));
+    }
+
+    // Decoration: the counter template, the 300-wide default, a zero border width.
+    void decoration()
+    {
+        UiHarness h(QSize(800, 300));
+        h.render(ctl("Row", 1, {{"controls", ValueList{
+            ctl("TextField", 2, {{"value", "abc"}, {"counter", "{value_length}/{max_length}"}}),
+            ctl("TextField", 3, {{"value", "abc"}, {"max_length", 10}, {"counter", "{symbols_left}"},
+                                 {"border_width", 0}, {"border_color", "red"}})}}}));
+        QCOMPARE(h.find(2)->width(), 300.0);
+        QCOMPARE(named(h, 2, "fieldCounter")->property("text").toString(), QStringLiteral("3/None"));
+        QCOMPARE(named(h, 3, "fieldCounter")->property("text").toString(), QStringLiteral("7"));
+        QQuickItem *frame = nullptr;
+        for (QQuickItem *item : h.find(3)->findChildren<QQuickItem *>())
+            if (item->property("focusBorderWidth").isValid())
+                frame = item;
+        QVERIFY(frame);
+        QCOMPARE(frame->property("borderWidth").toDouble(), 0.0);
+        QCOMPARE(frame->property("focusBorderWidth").toDouble(), 0.0);
+        child(h, 0)->update(ValueMap{{"width", 200}}, true);
+        h.settle();
+        QCOMPARE(h.find(2)->width(), 200.0);
+    }
+
+    // A tap elsewhere while focused sends "tap_outside"; a tap on the field does not.
+    void tapOutside()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"on_tap_outside", true}}),
+                                                 ctl("Container", 3, {{"height", 100}, {"width", 100}})}), 2);
+        QVERIFY(text);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(text).center().toPoint());
+        QVERIFY(names(h.host.events).filter("tap_outside").isEmpty());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(3)).center().toPoint());
+        QCOMPARE(names(h.host.events).filter("tap_outside").size(), 1);
+    }
+
+    // The iOS-style field: the placeholder from the label, the clear button, its method name.
+    void cupertinoField()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("CupertinoTextField", 2, {{"label", "Name"}, {"on_change", true},
+                                                                               {"clear_button_visibility_mode", "editing"}})}), 2);
+        QVERIFY(text);
+        QVERIFY(!named(h, 2, "clearButton")->parentItem()->parentItem()); // not shown while empty
+        typeText(h, "Ann");
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("Ann"));
+        auto *clear = named(h, 2, "clearButton");
+        QVERIFY(clear && clear->parentItem()->parentItem());
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(clear).center().toPoint());
+        QCOMPARE(child(h)->getString("value"), QString());
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        std::optional<QString> error;
+        child(h)->invokeMethod("nope", {}, [&](Value, std::optional<QString> e) { error = e; });
+        QCOMPARE(error, QStringLiteral("Unknown CupertinoTextField method: nope"));
+    }
+
+    // Bad values show the error view with a clear text.
+    void errorViews()
+    {
+        UiHarness h;
+        h.render(column({ctl("TextField", 2, {{"input_filter", ValueMap{{"regex_string", "([a-z"}}}}),
+                         ctl("AutofillGroup", 3)}));
+        QVERIFY(h.find(2)->errorText().contains(QLatin1String("regex_string")));
+        QCOMPARE(h.find(3)->errorText(), QStringLiteral("AutofillGroup control has no content."));
+    }
+
+    // ---- The rules on their own -----------------------------------------------------------------
+
+    void capitalization_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<QString>("expected");
+        const int words = int(TextCapitalization::Words), sentences = int(TextCapitalization::Sentences);
+        QTest::newRow("words collapse") << "hello   world" << words << false << "Hello World";
+        QTest::newRow("sentences") << "one. two.  three" << sentences << false << "One. Two.  Three";
+        QTest::newRow("characters") << "abC" << int(TextCapitalization::Characters) << false << "ABC";
+        QTest::newRow("search words") << "hELLO   WORLD" << words << true << "Hello World";
+        QTest::newRow("search sentences") << "fIRST. sECOND" << sentences << true << "First. Second";
+    }
+    void capitalization()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        QFETCH(bool, search);
+        QFETCH(QString, expected);
+        const auto m = TextCapitalization(mode);
+        QCOMPARE(search ? input::capitalizeSearch(text, m) : input::capitalize(text, m), expected);
+    }
+
+    void rules()
+    {
+        // The caret stays inside a text that collapsing spaces shortened.
+        int caret = 13;
+        QCOMPARE(input::capitalize(QStringLiteral("hello   world"), TextCapitalization::Words, &caret),
+                 QStringLiteral("Hello World"));
+        QCOMPARE(caret, 11);
+        QCOMPARE(input::fillCounter("{value_length}/{max_length}", 3, std::nullopt), QStringLiteral("3/None"));
+        QCOMPARE(input::fillCounter("{symbols_left}", 3, 10), QStringLiteral("7"));
+        QCOMPARE(input::autofillHints(Value("EMAIL")), QStringList{"email"});
+        QCOMPARE(input::autofillHints(Value(ValueList{"newpassword", "nonsense"})), QStringList{"newPassword"});
+        const auto filter = input::parseInputFilter(Value(ValueMap{{"regex_string", "abc"}, {"case_sensitive", false}}));
+        QVERIFY(filter && filter->accepts("xxABCxx") && !filter->accepts("ab"));
+        QVERIFY(!input::parseInputFilter(Value(ValueMap{{"allow", true}})));
+        QVERIFY_THROWS_EXCEPTION(VornError, input::parseInputFilter(Value(ValueMap{{"regex_string", "("}})));
+
+        const auto suggestions = input::parseSuggestions(
+            Value(ValueList{ValueMap{{"key", "apple"}, {"value", "Apple"}}, ValueMap{{"value", "Pear"}}, ValueMap{}, 5}));
+        QCOMPARE(suggestions.size(), 2);
+        QCOMPARE(suggestions[1], (input::Suggestion{"Pear", "Pear"}));
+        QCOMPARE(input::matchingOptions(suggestions, "P"), (QList<int>{0, 1}));
+        QCOMPARE(input::matchingOptions(suggestions, "ea"), (QList<int>{1}));
+        QVERIFY(input::matchingOptions(suggestions, "").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUiInput)
+#include "test_ui_input.moc"

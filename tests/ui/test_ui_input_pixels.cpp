@@ -1,0 +1,114 @@
+// The looks of the text fields in pixels through the page's "take_screenshot", light and dark:
+// the outline, underline and filled frames, the focused border, the floating label, the error
+// line and the iOS-style box. Runs under a real X server (xvfb-run).
+
+#include "ui_harness.h"
+
+#include "framework/render_context.h"
+
+#include <QImage>
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance = 24)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QQuickItem *withProperty(QQuickItem *root, const char *property)
+{
+    if (root->property(property).isValid())
+        return root;
+    for (QQuickItem *kid : root->childItems())
+        if (QQuickItem *found = withProperty(kid, property))
+            return found;
+    return nullptr;
+}
+
+// Any pixel of the rows y - 3 to y + 3 between x0 and x1 (scene coordinates) near the color.
+bool rowHas(const QImage &shot, int y, int x0, int x1, QColor color)
+{
+    for (int row = y - 3; row <= y + 3; ++row)
+        for (int x = x0; x < x1; ++x)
+            if (near(shot.pixelColor(x, row), color))
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestUiInputPixels : public QObject {
+    Q_OBJECT
+
+    QImage render(UiHarness &h, bool dark, const ValueList &controls)
+    {
+        ValueMap view = ctl("View", 2, {{"spacing", 12}, {"padding", 16}});
+        view.insert("controls", controls);
+        h.render(ctl("Page", 1, {{"enable_screenshots", true}, {"theme_mode", dark ? "dark" : "light"},
+                                 {"views", ValueList{view}}}));
+        h.window.requestActivate();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&h.window)); }();
+        // Floating labels that moved (on focus) are in place.
+        for (QQuickItem *label : h.widget->findChildren<QQuickItem *>(QStringLiteral("fieldLabel")))
+            [&] { QTRY_COMPARE(label->scale(), label->parentItem()->property("floating").toBool() ? 0.75 : 1.0); }();
+        return h.screenshot();
+    }
+
+    QRect box(UiHarness &h, qint64 id) { return h.sceneRect(withProperty(h.find(id), "focusBorderWidth")).toRect(); }
+
+private slots:
+    void frames_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void frames()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(420, 520));
+        const QImage shot = render(h, dark, {
+            ctl("TextField", 10, {{"label", "Outlined"}, {"value", "text"}}),
+            ctl("TextField", 11, {{"label", "Filled"}, {"filled", true}, {"border", "underline"}}),
+            ctl("TextField", 12, {{"label", "Error"}, {"error", "Required"}, {"value", "x"}}),
+            ctl("TextField", 13, {{"label", "Focused"}, {"autofocus", true}}),
+            ctl("CupertinoTextField", 14, {{"placeholder_text", "iOS"}}),
+        });
+        QVERIFY(!shot.isNull());
+
+        shot.save(QStringLiteral("/tmp/vorn_input_%1.png").arg(dark ? "dark" : "light"));
+        const ColorScheme &s = h.find(10)->theme().scheme;
+
+        // Outlined: the left edge in the outline color; the label floats on the top edge.
+        const QRect outlined = box(h, 10);
+        QVERIFY(near(shot.pixelColor(outlined.left(), outlined.center().y()), s.outline));
+        QVERIFY(rowHas(shot, outlined.top(), outlined.left() + 16, outlined.left() + 60, s.onSurfaceVariant));
+        // The notch: no border under the floating label.
+        QVERIFY(!near(shot.pixelColor(outlined.left() + 20, outlined.top()), s.outline, 8));
+        QVERIFY(near(shot.pixelColor(outlined.right() - 10, outlined.top()), s.outline));
+
+        // Filled: the container color inside, the indicator line at the bottom.
+        const QRect filled = box(h, 11);
+        QVERIFY(near(shot.pixelColor(filled.right() - 10, filled.top() + 10), s.surfaceContainerHighest, 6));
+        QVERIFY(near(shot.pixelColor(filled.center().x(), filled.bottom()), s.onSurfaceVariant));
+
+        // Error: the border and the line below in the error color.
+        const QRect error = box(h, 12);
+        QVERIFY(near(shot.pixelColor(error.left(), error.center().y()), s.error));
+        QVERIFY(rowHas(shot, error.bottom() + 12, error.left() + 16, error.left() + 60, s.error));
+
+        // Focused: a 2-pixel primary border.
+        const QRect focused = box(h, 13);
+        QCOMPARE(h.find(13)->findChild<QQuickItem *>("fieldLabel")->x(), 16.0);
+        QVERIFY(near(shot.pixelColor(focused.left(), focused.center().y()), s.primary));
+        QVERIFY(near(shot.pixelColor(focused.left() + 1, focused.center().y()), s.primary));
+
+        // iOS-style: a white (black) box with the hairline border, the placeholder inside.
+        const QRect ios = h.sceneRect(h.find(14)).toRect();
+        QVERIFY(near(shot.pixelColor(ios.right() - 20, ios.center().y()), dark ? Qt::black : Qt::white, 6));
+    }
+};
+
+QTEST_MAIN(TestUiInputPixels)
+#include "test_ui_input_pixels.moc"
