@@ -134,7 +134,7 @@ private slots:
 
     // Alt+Left, the mouse back button and Escape ask the backend to pop the top view: it is
     // hidden at once and "view_pop" goes out once; the backend removes it. Nothing with one
-    // view, or when the top view may not be popped.
+    // view, or when the top view has "can_pop" false.
     void backRequests_data()
     {
         QTest::addColumn<int>("input");
@@ -165,9 +165,11 @@ private slots:
 
         a.setViews({view(10, "/"), view(12, "/locked", {{"can_pop", false}})});
         back();
+        QCOMPARE(a.viewPops(), QStringList{"11"});
+        // "on_confirm_pop" alone does not hold a view that may pop.
         a.setViews({view(10, "/"), view(13, "/ask", {{"on_confirm_pop", true}})});
         back();
-        QCOMPARE(a.viewPops(), QStringList{"11"});
+        QCOMPARE(a.viewPops(), (QStringList{"11", "/ask"}));
     }
 
     // The popped view disappears at once; the one below shows again.

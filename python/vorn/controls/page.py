@@ -9,7 +9,7 @@ from typing import Callable, Optional
 from .base import Control
 from .core import _SCROLL, _Scrollable
 
-__all__ = ["Page", "View", "Window"]
+__all__ = ["Page", "Pagelet", "View", "Window"]
 
 log = logging.getLogger("vorn")
 
@@ -24,15 +24,76 @@ class View(_Scrollable):
     properties = {
         "route": "text: the route this view stands for",
         "controls": "list of controls",
-        "appbar": "AppBar control",
-        "floating_action_button": "control",
-        "floating_action_button_location": 'text ("endFloat", "centerDocked"...) or Offset',
+        "appbar": "AppBar or CupertinoAppBar control: the top bar",
+        "navigation_bar": "NavigationBar or CupertinoNavigationBar control: the bottom bar",
+        "bottom_appbar": "BottomAppBar control, shown when there is no navigation_bar",
+        "floating_action_button": "FloatingActionButton control",
+        "floating_action_button_location": 'text ("endFloat", "centerDocked", "startTop"...) or Offset',
+        "drawer": "NavigationDrawer control: the start-side drawer (show_drawer())",
+        "end_drawer": "NavigationDrawer control: the end-side drawer (show_end_drawer())",
         "bgcolor": "color", "padding": "Padding or number (default 10)",
+        "decoration": "BoxDecoration behind the whole view",
+        "foreground_decoration": "BoxDecoration in front of the whole view",
         "vertical_alignment": "MainAxisAlignment", "horizontal_alignment": "CrossAxisAlignment",
         "spacing": "number", "fullscreen_dialog": "bool",
+        "can_pop": "bool (default True): the user may go back from this view without asking",
         **_SCROLL,
     }
-    events = {"scroll": "ScrollEvent", "resize": "ResizeEvent"}
+    events = {"scroll": "ScrollEvent", "resize": "ResizeEvent",
+              "confirm_pop": "Event: the user went back while can_pop is False; answer with confirm_pop()"}
+
+    async def show_drawer(self) -> None:
+        """Opens the drawer (fails when the view has none)."""
+        await self.invoke("show_drawer")
+
+    async def close_drawer(self) -> None:
+        """Closes the drawer; its "dismiss" event follows."""
+        await self.invoke("close_drawer")
+
+    async def show_end_drawer(self) -> None:
+        """Opens the end drawer (fails when the view has none)."""
+        await self.invoke("show_end_drawer")
+
+    async def close_end_drawer(self) -> None:
+        """Closes the end drawer; its "dismiss" event follows."""
+        await self.invoke("close_end_drawer")
+
+    async def confirm_pop(self, should_pop: bool) -> None:
+        """Answers a "confirm_pop" event: True pops the view (the page then sends view_pop)."""
+        await self.invoke("confirm_pop", {"should_pop": bool(should_pop)})
+
+
+class Pagelet(Control):
+    """The frame of a view (app bar, content, bars, floating button, drawers) as an ordinary
+    control, e.g. a phone-sized mock-up; give it a height where its height is unbounded."""
+
+    type_name = "Pagelet"
+    positional = "content"
+    properties = {
+        "content": "control (required): the body",
+        "appbar": "AppBar or CupertinoAppBar control", "navigation_bar": "control",
+        "bottom_appbar": "BottomAppBar control", "bottom_sheet": "control: a persistent bottom sheet",
+        "floating_action_button": "control",
+        "floating_action_button_location": 'text ("endFloat", "centerDocked"...) or Offset',
+        "drawer": "NavigationDrawer control", "end_drawer": "NavigationDrawer control",
+        "bgcolor": "color", "height": "number",
+    }
+
+    async def show_drawer(self) -> None:
+        """Opens the drawer (fails when there is none)."""
+        await self.invoke("show_drawer")
+
+    async def close_drawer(self) -> None:
+        """Closes the drawer."""
+        await self.invoke("close_drawer")
+
+    async def show_end_drawer(self) -> None:
+        """Opens the end drawer (fails when there is none)."""
+        await self.invoke("show_end_drawer")
+
+    async def close_end_drawer(self) -> None:
+        """Closes the end drawer."""
+        await self.invoke("close_end_drawer")
 
 
 class Window(Control):

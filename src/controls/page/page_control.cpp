@@ -13,6 +13,7 @@
 #include "root/page_media.h"
 #include "routing/navigator.h"
 #include "routing/route_state.h"
+#include "controls/page/page_frame.h"
 #include "controls/page/page_support.h"
 
 #include <cmath>
@@ -142,7 +143,7 @@ std::shared_ptr<const UiTheme> resolveTheme(const Value &source, Brightness brig
     return UiTheme::from(parseTheme(source, brightness));
 }
 
-class PageControl : public ItemControlView<StackLayout> {
+class PageControl : public ItemControlView<StackLayout>, public PageHandle {
 public:
     explicit PageControl(ControlWidget *widget) : ItemControlView(widget)
     {
@@ -213,17 +214,14 @@ public:
         loadFonts(c, backend);
 
         // Views: every visible one not popped is a page of the navigator; the top one is drawn.
-        QList<ControlPtr> shown;
         QSet<QString> routes;
         for (const ControlPtr &view : c.children("views"))
             routes.insert(viewRoute(*view));
         m_popped.intersect(routes);
         m_reported.intersect(routes);
-        for (const ControlPtr &view : c.children("views")) {
-            if (!m_popped.contains(viewRoute(*view)))
-                shown.append(view);
-        }
+        const QList<ControlPtr> shown = shownViews();
         const QList<ControlWidget *> views = reconcile("views", shown);
+        m_viewWidgets = QList<QPointer<ControlWidget>>(views.begin(), views.end());
         QList<LayoutItem *> layers;
         QList<Navigator::Page> pages;
         for (qsizetype i = 0; i < views.size(); ++i) {
@@ -384,34 +382,58 @@ private:
         m_backWindow = window;
         if (!window)
             return;
-        m_backInput = new BackInput([this] { return poppableView() != nullptr; }, [this] { return handleBack(); });
+        m_backInput = new BackInput([this] { return escapeGoesBack(); }, [this] { return handleBack(); });
         window->installEventFilter(m_backInput);
     }
 
-    // The top view when more than one is shown and it may be popped without asking.
-    ControlPtr poppableView() const
+    QList<ControlPtr> shownViews() const
     {
         QList<ControlPtr> shown;
         for (const ControlPtr &view : control()->children("views"))
             if (!m_popped.contains(viewRoute(*view)))
                 shown.append(view);
-        if (shown.size() < 2)
-            return {};
-        const ControlPtr top = shown.last();
-        if (top->getBool("can_pop", true) && top->get("on_confirm_pop") != Value(true))
-            return top;
-        return {};
+        return shown;
     }
 
-    // The back request: the top view is marked popped (hidden at once, "view_pop" sent once);
-    // the backend removes it. No answer (false) when there is nothing the page may pop.
+    ViewHandle *topView() const
+    {
+        for (qsizetype i = m_viewWidgets.size() - 1; i >= 0; --i)
+            if (ControlWidget *w = m_viewWidgets[i]; w && w->parentItem())
+                return dynamic_cast<ViewHandle *>(w->view());
+        return nullptr;
+    }
+
+    // Escape goes back only where there is something to close or to go back to.
+    bool escapeGoesBack() const
+    {
+        const ViewHandle *top = topView();
+        return shownViews().size() > 1 || (top && top->drawerOpen());
+    }
+
+    // A back request goes to the top view: it closes its drawer, is popped, or asks the backend
+    // to confirm. No answer (false) when nothing happened.
     bool handleBack()
     {
-        const ControlPtr top = poppableView();
-        if (!top)
+        ViewHandle *top = topView();
+        return top && top->handleBack();
+    }
+
+    // PageHandle
+    bool popView(const Control &view) override
+    {
+        const QList<ControlPtr> shown = shownViews();
+        bool isShown = false;
+        for (const ControlPtr &v : shown)
+            isShown = isShown || v->id() == view.id();
+        if (shown.size() < 2 || !isShown)
             return false;
-        markPopped(viewRoute(*top));
+        markPopped(viewRoute(view));
         return true;
+    }
+    bool isFirstView(const Control &view) const override
+    {
+        const QList<ControlPtr> shown = shownViews();
+        return shown.isEmpty() || shown.first()->id() == view.id();
     }
 
     void markPopped(const QString &route)
@@ -491,6 +513,7 @@ private:
     RouteState m_routeState;
     int m_routeListener = -1;
     int m_router = -1;
+    QList<QPointer<ControlWidget>> m_viewWidgets; // the shown views, bottom to top
     QSet<QString> m_popped;   // views the user popped, hidden until the backend removes them
     QSet<QString> m_reported; // popped routes already sent as "view_pop"
     BackInput *m_backInput = nullptr;

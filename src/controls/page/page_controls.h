@@ -1,6 +1,6 @@
 #pragma once
 
-// Factories of the page family: the page, its views and an embedded app.
+// Factories of the page family: the page, its views, the pagelet and an embedded app.
 
 #include <memory>
 
@@ -9,4 +9,5 @@ class ControlWidget;
 
 std::unique_ptr<ControlView> createPageControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createViewControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createPageletControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createVornAppControl(ControlWidget *widget);
