@@ -58,6 +58,26 @@ QList<QQuickItem *> shownPopups(QQuickWindow &window)
     return out;
 }
 
+// The pressable surfaces (buttons the views draw themselves) below an item, in paint order.
+QList<QQuickItem *> buttonSurfaces(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    if (QByteArray(root->metaObject()->className()).startsWith("ButtonSurface"))
+        out.append(root);
+    for (QQuickItem *kid : root->childItems())
+        out += buttonSurfaces(kid);
+    return out;
+}
+
+ValueMap snackBar(qint64 id, std::initializer_list<ValueMap::Entry> extra = {})
+{
+    ValueMap m = ctl("SnackBar", id, {{"content", ctl("Text", id + 1, {{"value", "Saved"}})},
+                                      {"on_dismiss", true}, {"on_visible", true}, {"on_action", true}});
+    for (const auto &[k, v] : extra)
+        m.insert(k, v);
+    return m;
+}
+
 } // namespace
 
 class TestUiDialogs : public QObject {
@@ -256,6 +276,121 @@ private slots:
         QCOMPARE(h.host.events[0].id, 12);
         QCOMPARE(h.host.events[1].id, 12);
         h.context->backend = nullptr;
+    }
+
+    // A snack bar shows at the bottom in the inverse surface color, says "visible", and closes by
+    // itself after "duration": "_dismissed" and "open" go back, "dismiss" is sent, and it stays
+    // hidden until the backend clears "_dismissed".
+    void snackBarShowsAndClosesByItself()
+    {
+        UiHarness h(QSize(480, 360));
+        h.host.recordUpdates = true;
+        h.render(page({snackBar(20, {{"duration", 1500}})}));
+        h.host.events.clear();
+        patch(h, 20, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window() && h.find(21)->height() > 0);
+        QCOMPARE(names(h.host.events), (QStringList{"_update _open", "visible"}));
+        const QRectF text = h.sceneRect(h.find(21));
+        QVERIFY2(text.bottom() > 300 && text.left() < 30, qPrintable(QString::number(text.bottom())));
+        // Once faded in, the surface around the message is the inverse surface.
+        QTRY_COMPARE(h.screenshot().pixelColor(int(text.left()) - 8, int(text.center().y())),
+                     h.widget->theme().scheme.inverseSurface);
+        QTRY_COMPARE(names(h.host.events).size(), 5);
+        QCOMPARE(names(h.host.events).mid(2), (QStringList{"_update _open", "_update _dismissed open", "dismiss"}));
+        QVERIFY(!h.find(21) || !h.find(21)->window());
+        // Opening again does nothing while it is dismissed; clearing "_dismissed" brings it back.
+        patch(h, 20, {{"open", true}});
+        QTest::qWait(50);
+        QVERIFY(!h.find(21) || !h.find(21)->window());
+        patch(h, 20, {{"open", true}, {"_dismissed", false}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window());
+    }
+
+    // Actions: a text action sends "action" on the snack bar, an action control sends "click"
+    // on itself; both close it. A snack bar with an action persists; the close button closes too.
+    void snackBarActions_data()
+    {
+        QTest::addColumn<Value>("action");
+        QTest::addColumn<bool>("closeIcon");
+        QTest::addColumn<qint64>("eventId");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("text") << Value("Undo") << false << qint64(20) << "action";
+        QTest::newRow("control") << Value(ctl("SnackBarAction", 30, {{"label", "Undo"}, {"on_click", true}})) << false
+                                 << qint64(30) << "click";
+        QTest::newRow("close icon") << Value() << true << qint64(20) << "dismiss";
+    }
+    void snackBarActions()
+    {
+        QFETCH(Value, action);
+        QFETCH(bool, closeIcon);
+        QFETCH(qint64, eventId);
+        QFETCH(QString, event);
+        UiHarness h(QSize(480, 360));
+        h.render(page({snackBar(20, {{"action", action}, {"show_close_icon", closeIcon}, {"duration", 100}})}));
+        patch(h, 20, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window() && h.find(21)->height() > 0);
+        QQuickItem *bar = h.find(21)->parentItem()->parentItem()->parentItem();
+        const QList<QQuickItem *> buttons = buttonSurfaces(bar);
+        QCOMPARE(buttons.size(), 1);
+        if (!closeIcon) {
+            // Persists although the duration is short.
+            QTest::qWait(300);
+            QVERIFY(h.find(21)->window());
+        }
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, buttons.first()));
+        QTRY_VERIFY(!h.find(21) || !h.find(21)->window());
+        QCOMPARE(h.host.events.first().id, eventId);
+        QCOMPARE(h.host.events.first().name, event);
+        QCOMPARE(h.host.events.last().name, QStringLiteral("dismiss"));
+        QVERIFY(h.host.controls().get(20)->getBool("_dismissed"));
+        QVERIFY(!h.host.controls().get(20)->getBool("open"));
+    }
+
+    // A second snack bar replaces the first, which is dismissed; a floating one with both a width
+    // and a margin takes the width, centred.
+    void snackBarReplacesAndFloats()
+    {
+        UiHarness h(QSize(480, 360));
+        h.render(page({snackBar(20, {{"persist", true}}),
+                       snackBar(40, {{"persist", true}, {"behavior", "floating"}, {"width", 300},
+                                     {"margin", ValueMap{{"left", 100}, {"right", 0}}}})}));
+        patch(h, 20, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window());
+        h.host.events.clear();
+        patch(h, 40, {{"open", true}});
+        QTRY_VERIFY(!h.find(21) || !h.find(21)->window());
+        QVERIFY(h.find(41) && h.find(41)->window());
+        QCOMPARE(names(h.host.events), (QStringList{"visible", "dismiss"}));
+        QCOMPARE(h.host.events[0].id, 40);
+        QCOMPARE(h.host.events[1].id, 20);
+        QVERIFY(h.host.controls().get(20)->getBool("_dismissed"));
+        QQuickItem *surface = h.find(41)->parentItem()->parentItem()->parentItem();
+        QCOMPARE(surface->width(), 300.0);
+        QCOMPARE(h.sceneRect(surface).center().x(), 240.0);
+    }
+
+    // A banner needs content and a visible action; it shows at the top, its action sends click,
+    // and the backend closes it (dismiss, no echo of "open").
+    void banner()
+    {
+        UiHarness h(QSize(480, 360));
+        h.host.recordUpdates = true;
+        h.render(page({ctl("Banner", 50, {{"content", ctl("Text", 51, {{"value", "Offline"}})}, {"on_dismiss", true},
+                                          {"actions", ValueList{ctl("TextButton", 52, {{"content", "Retry"}, {"on_click", true}})}}}),
+                       ctl("Banner", 60, {{"content", "No actions"},
+                                          {"actions", ValueList{ctl("TextButton", 61, {{"content", "x"}, {"visible", false}})}}})}));
+        patch(h, 60, {{"open", true}});
+        QCOMPARE(h.find(60)->errorText(), QStringLiteral("Banner.actions must be provided and at least one action should be visible"));
+        patch(h, 50, {{"open", true}});
+        QTRY_VERIFY(h.find(52) && h.find(52)->window() && h.find(52)->width() > 0);
+        QVERIFY(h.sceneRect(h.find(51)).top() < 40);
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(52)));
+        QCOMPARE(names(h.host.events), QStringList{"click"});
+        patch(h, 50, {{"open", false}});
+        QTRY_VERIFY(!h.find(52) || !h.find(52)->window());
+        QCOMPARE(names(h.host.events), (QStringList{"click", "_update _open", "_update _dismissed", "dismiss"}));
     }
 };
 

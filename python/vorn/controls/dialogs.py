@@ -1,9 +1,10 @@
-"""Dialogs and overlays: alert dialogs (Material and iOS-style) and their actions.
+"""Dialogs and overlays: alert dialogs (Material and iOS-style) and their actions, snack bars and
+banners.
 
 A dialog-like control lives in ``page.dialogs`` and shows while its ``open`` is true:
 ``page.open(dialog)`` puts it there and opens it, ``page.close(dialog)`` closes it. When the user
 closes it (the barrier, Escape, a back request) the client sets ``open`` back to False and sends
-``dismiss``.
+``dismiss``. A snack bar or banner that closed is marked dismissed; opening it again clears that.
 """
 
 from __future__ import annotations
@@ -12,7 +13,7 @@ from .base import Control
 
 __all__ = [
     "AlertDialog", "AdaptiveAlertDialog", "CupertinoAlertDialog", "CupertinoDialogAction",
-    "CupertinoActionSheetAction",
+    "CupertinoActionSheetAction", "SnackBar", "SnackBarAction", "Banner",
 ]
 
 _OPEN = {
@@ -84,3 +85,66 @@ class CupertinoActionSheetAction(Control):
     properties = {"content": "text or control (required)", "default": "bool: bold", "destructive": "bool: red",
                   "mouse_cursor": "MouseCursor"}
     events = {"click": "Event: pressed"}
+
+
+class _Bar(Control):
+    """A snack bar or banner: opening it again after it closed shows it again."""
+
+    @property
+    def open(self) -> bool:
+        """Shown while true; the client sets it back to False when it closes."""
+        return bool(self._props.get("open"))
+
+    @open.setter
+    def open(self, value) -> None:
+        if value and self._props.get("_dismissed"):
+            self["_dismissed"] = False
+        self["open"] = value
+
+
+class SnackBar(_Bar):
+    """A short message at the bottom of the window, with an optional action; closes by itself."""
+
+    type_name = "SnackBar"
+    positional = "content"
+    properties = {
+        "open": "bool: shown while true", "content": "text or control (required)",
+        "action": "text (the label of a button that sends action) or SnackBarAction",
+        "behavior": '"fixed" (along the bottom edge) or "floating"', "width": "number: width when floating",
+        "margin": "Padding: room around a floating snack bar (ignored when width is set)",
+        "duration": "Duration or milliseconds (default 4 s)",
+        "persist": "bool: stay until closed (default: true when there is an action)",
+        "show_close_icon": "bool", "close_icon_color": "color",
+        "action_overflow_threshold": "number", "dismiss_direction": "DismissDirection",
+        "bgcolor": "color", "elevation": "number", "padding": "Padding", "shape": "OutlinedBorder",
+        "clip_behavior": "ClipBehavior",
+    }
+    events = {"dismiss": "Event: it closed", "visible": "Event: it appeared",
+              "action": "Event: the text action was pressed"}
+
+
+class SnackBarAction(Control):
+    """The action button of a snack bar: its own colors; pressing it sends click here."""
+
+    type_name = "SnackBarAction"
+    positional = "label"
+    properties = {"label": 'text (default "Action")', "bgcolor": "color", "text_color": "color",
+                  "disabled_bgcolor": "color", "disabled_text_color": "color"}
+    events = {"click": "Event: pressed"}
+
+
+class Banner(_Bar):
+    """A message with actions at the top of the window, until closed."""
+
+    type_name = "Banner"
+    positional = "content"
+    lists = ("actions",)
+    properties = {
+        "open": "bool: shown while true", "content": "text or control (required)",
+        "actions": "list of controls (at least one visible)", "leading": "icon or control",
+        "leading_padding": "Padding", "content_padding": "Padding", "margin": "Padding",
+        "force_actions_below": "bool", "min_action_bar_height": "number (default 52)",
+        "bgcolor": "color", "shadow_color": "color", "divider_color": "color",
+        "content_text_style": "TextStyle", "elevation": "number",
+    }
+    events = {"dismiss": "Event: it closed", "visible": "Event: it appeared"}

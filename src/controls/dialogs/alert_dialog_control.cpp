@@ -20,12 +20,6 @@ using namespace dialogs;
 
 namespace {
 
-// True when the property holds a text or a visible control.
-bool hasContent(const Control &c, QByteArrayView name)
-{
-    return c.get(name).isString() || c.child(name);
-}
-
 void checkSomethingToShow(const Control &c, const QString &type)
 {
     if (!hasContent(c, "title") && !hasContent(c, "content") && c.children("actions").isEmpty())

@@ -3,6 +3,7 @@
 #include "framework/control_widget.h"
 #include "painting/box_decoration_item.h"
 #include "props/decoration.h"
+#include "props/icons.h"
 
 #include <QTimer>
 
@@ -44,6 +45,49 @@ TextStyle themeStyle(const ControlView &view, TextTheme::Style style, const QCol
     s.color = color;
     return s;
 }
+
+VisualLeaf *textLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const QString &text,
+                     const TextStyle &style, bool wraps)
+{
+    QFont base;
+    base.setPixelSize(14);
+    if (!view.theme().fontFamily.isEmpty())
+        base.setFamily(view.theme().fontFamily);
+    const QVariantMap props{{"text", text},
+                            {"font", style.font(base)},
+                            {"color", style.color.value_or(view.theme().scheme.onSurface)},
+                            {"wrapMode", wraps ? 3 : 0}};
+    if (!leaf) {
+        leaf = new VisualLeaf;
+        leaf->setParent(owner);
+        leaf->setWrapsWidth(wraps);
+        leaf->setVisual(view.context()->createVisual(QStringLiteral("TextView"), leaf, props));
+    } else {
+        for (auto it = props.cbegin(); it != props.cend(); ++it)
+            leaf->visual()->setProperty(it.key().toLatin1().constData(), it.value());
+    }
+    return leaf;
+}
+
+VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const char *name, qreal size,
+                      const QColor &color)
+{
+    const auto icons = materialIcons();
+    for (const IconGlyph &g : icons)
+        if (qstrcmp(g.name, name) == 0) {
+            TextStyle style;
+            style.fontSize = size;
+            style.color = color;
+            leaf = textLeaf(view, leaf, owner, g.text(), style, false);
+            QFont font(g.fontFamily());
+            font.setPixelSize(qRound(size));
+            leaf->visual()->setProperty("font", font);
+            return leaf;
+        }
+    return leaf;
+}
+
+bool hasContent(const Control &c, QByteArrayView name) { return c.get(name).isString() || c.child(name); }
 
 QList<BoxShadow> elevationShadows(qreal elevation, const QColor &color)
 {

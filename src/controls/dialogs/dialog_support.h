@@ -40,6 +40,17 @@ Surface makeSurface(QQuickItem *parent);
 // A text style of the theme in a color.
 TextStyle themeStyle(const ControlView &view, TextTheme::Style style, const QColor &color);
 
+// A text leaf owned by owner: made on first use (leaf null), updated after.
+VisualLeaf *textLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const QString &text,
+                     const TextStyle &style, bool wraps = true);
+
+// A glyph of the Material icon font by name ("close"), at a size in a color, as textLeaf() does.
+VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const char *name, qreal size,
+                      const QColor &color);
+
+// True when the property holds a text or a visible control.
+bool hasContent(const Control &control, QByteArrayView name);
+
 // The Material 3 shadows of an elevation in a color (none for 0 or a transparent color).
 QList<struct BoxShadow> elevationShadows(qreal elevation, const QColor &color);
 

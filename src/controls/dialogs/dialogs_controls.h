@@ -9,3 +9,5 @@ std::unique_ptr<ControlView> createAlertDialogControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoAlertDialogControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoDialogActionControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoActionSheetActionControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSnackBarControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createBannerControl(ControlWidget *widget);

@@ -13,4 +13,6 @@ VORN_CONTROL_FAMILY(dialogs)
     table.add("CupertinoAlertDialog"_L1, createCupertinoAlertDialogControl);
     table.add("CupertinoDialogAction"_L1, createCupertinoDialogActionControl);
     table.add("CupertinoActionSheetAction"_L1, createCupertinoActionSheetActionControl);
+    table.add("SnackBar"_L1, createSnackBarControl);
+    table.add("Banner"_L1, createBannerControl);
 }
