@@ -61,7 +61,15 @@ protected:
                            windowName.isString() ? std::optional<QString>(windowName.toString()) : std::nullopt);
             reply({}, std::nullopt);
         } else if (name == "can_launch_url"_L1) {
-            canLaunch(urlLaunchRequest(requiredUrl(args)).url, reply);
+            const Url url = requiredUrl(args);
+            QUrl address;
+            try {
+                address = urlLaunchRequest(url).url;
+            } catch (const FormatError &) {
+                reply(false, std::nullopt); // launch_url would refuse it: a malformed address or a scheme not allowed
+                return true;
+            }
+            canLaunch(address, reply);
         } else if (name == "close_in_app_web_view"_L1 || name == "open_window"_L1) {
             if (name == "open_window"_L1)
                 services::required(args, "url");

@@ -267,7 +267,6 @@ def test_battery_and_wakelock_over_dbus(tmp_path):
         assert calls.count("Inhibit") == 1 and calls.count("UnInhibit") == 1
 
 
-@pytest.mark.xfail(reason="can_launch_url and the new scheme allow-list disagree on unlisted schemes; to mend next", strict=False)
 def test_url_launcher_and_share_hand_over_to_the_desktop(tmp_path, vorn_display):
     """Addresses go to the desktop's opener (a stand-in xdg-open records them; the desktop
     platform is needed, offscreen has no opener); shares go to the portal's mail composer with the
