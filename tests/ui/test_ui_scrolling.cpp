@@ -5,6 +5,7 @@
 #include "framework/error_control.h"
 #include "ui_harness.h"
 
+#include <cmath>
 #include <QWheelEvent>
 
 namespace {
@@ -256,20 +257,22 @@ private slots:
     {
         UiHarness h(QSize(400, 300));
         h.render(ctl("ListView", 3, {{"controls", texts(100, 100000)}}));
-        const int views = liveViews(h.widget);
-        QVERIFY2(views > 5 && views <= 40, qPrintable(QString::number(views)));
         QVERIFY(h.find(100) && h.find(100)->isVisible());
+        // Views for the viewport and the cache extent on both sides, a partly shown row at each end.
+        auto *list = qobject_cast<VirtualList *>(h.widget->contentItem());
+        QVERIFY(list);
+        const qreal row = h.sceneRect(h.find(100)).height();
+        QVERIFY(row > 10);
+        const int bound = int(std::ceil((300 + 2 * list->params().cacheExtent) / row)) + 1;
+        const int views = liveViews(h.widget);
+        QVERIFY2(views > 5 && views <= bound, qPrintable(QStringLiteral("%1 views, bound %2").arg(views).arg(bound)));
         QVERIFY(!h.find(100 + 500));
 
         // Far into the list: the views were reused, the rows there are shown.
         QVERIFY(!call(h.control, "scroll_to", {{"offset", 500000}}));
         h.settle();
-        QVERIFY2(liveViews(h.widget) <= 40 + 48, qPrintable(QString::number(liveViews(h.widget))));
-        auto *list = qobject_cast<VirtualList *>(h.widget->contentItem());
-        QVERIFY(list);
-        // Known since text lines take their full line height: one view more than the bound is shown.
-        QEXPECT_FAIL("", "41 item views since the text line-height change; to re-derive the bound", Continue);
-        QVERIFY2(list->shownItemViews() <= 40, qPrintable(QString::number(list->shownItemViews())));
+        QVERIFY2(liveViews(h.widget) <= bound + 48, qPrintable(QString::number(liveViews(h.widget))));
+        QVERIFY2(list->shownItemViews() <= bound, qPrintable(QString::number(list->shownItemViews())));
         QVERIFY(!h.find(100) || !h.find(100)->isVisible());
         int rowsInView = 0;
         for (ControlWidget *w : h.widget->findChildren<ControlWidget *>()) {
@@ -413,9 +416,6 @@ private slots:
         for (int dy = 10; dy <= 110; dy += 10)
             QTest::mouseMove(&h.window, grab + QPoint(0, dy));
         ControlWidget *dragged = h.find(ownHandles ? 10 : 20);
-        // Known: a colored box inside a drag handle now absorbs the press (painted boxes take the
-        // pointer), so the handle never starts the drag. To mend in the handle, not the test.
-        QEXPECT_FAIL("ReorderableDragHandle", "a painted box inside the handle absorbs the press", Abort);
         QVERIFY(h.sceneRect(dragged).top() > 100); // follows the pointer
         QTest::mouseRelease(&h.window, Qt::LeftButton, {}, grab + QPoint(0, 110));
 

@@ -26,7 +26,8 @@ const QString kUnboundedDetails =
 
 // A box that starts a drag when pressed: the default handle of a reorderable item, and the
 // ReorderableDragHandle control. It keeps the pointer it grabbed (a scroll area does not take
-// it over) and reports scene positions.
+// it over) and reports scene positions. A press on its content starts the drag too: a painted
+// box inside the handle takes the pointer, so the handle watches its children's presses.
 class DragHandleBox : public BoxLayout {
     Q_OBJECT
 public:
@@ -38,18 +39,27 @@ public:
     explicit DragHandleBox(QQuickItem *parent = nullptr) : BoxLayout(parent)
     {
         setAcceptedMouseButtons(Qt::LeftButton);
+        setFiltersChildMouseEvents(true);
     }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (!enabled || !onPress || !onPress(event->scenePosition())) {
+        if (!startDrag(event)) {
             event->ignore();
             return;
         }
-        m_dragging = true;
-        setKeepMouseGrab(true);
         event->accept();
+    }
+    bool childMouseEventFilter(QQuickItem *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (!startDrag(press))
+            return false;
+        press->setExclusiveGrabber(press->point(0), this);
+        return true;
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
@@ -60,6 +70,14 @@ protected:
     void mouseUngrabEvent() override { finish(); }
 
 private:
+    bool startDrag(QMouseEvent *event)
+    {
+        if (event->button() != Qt::LeftButton || !enabled || !onPress || !onPress(event->scenePosition()))
+            return false;
+        m_dragging = true;
+        setKeepMouseGrab(true);
+        return true;
+    }
     void finish()
     {
         if (!m_dragging)
