@@ -1,32 +1,89 @@
 import QtQuick
 import QtQuick.Templates as T
+import Vorn.Painting
 
-// Shows a tooltip after the pointer rests on the area for `delay` milliseconds.
+// Shows a tooltip after the pointer rests on the area for `delay` milliseconds, or on a tap or
+// a long press (triggerMode), and hides it `exitDelay` ms after the pointer leaves. The bubble
+// is drawn by the box painter (`paint`, a BoxPaint from the view).
 Item {
     id: root
     property string text
     property int delay: 800
     property int timeout: -1
-    property color color: "#616161"
-    property real radius: 4
+    property int exitDelay: 100
+    property var paint
     property color textColor: "white"
     property font textFont: Qt.font({ pixelSize: 12 })
     property int textAlignment: Text.AlignLeft
-    property real padding: 6
+    property real leftPadding: 8
+    property real topPadding: 4
+    property real rightPadding: 8
+    property real bottomPadding: 4
+    property real leftMargin: 0
+    property real topMargin: 0
+    property real rightMargin: 0
+    property real bottomMargin: 0
+    property real minWidth: 0
+    property real maxWidth: 1e6   // literals, not Infinity: an initial value from C++ must not be overridden by a binding
+    property real minHeight: 24
+    property real maxHeight: 1e6
     property bool preferBelow: true
     property real verticalOffset: 24
+    property string triggerMode: "longpress"   // "manual", "longpress" or "tap"
+    property bool tapToDismiss: true
+    property int cursorShape: -1               // a Qt.CursorShape, or -1 for the content's own
+    property bool hoverShown: false
+    property bool forced: false
     readonly property alias shown: tip.visible
 
-    HoverHandler { id: hover }
+    HoverHandler {
+        id: hover
+        cursorShape: root.cursorShape >= 0 ? root.cursorShape : Qt.ArrowCursor
+        onHoveredChanged: {
+            if (hovered) {
+                exitTimer.stop()
+                root.hoverShown = root.triggerMode !== "manual"
+            } else {
+                exitTimer.restart()
+            }
+        }
+    }
+    Timer {
+        id: exitTimer
+        interval: root.exitDelay
+        onTriggered: { root.hoverShown = false; root.forced = false }
+    }
+    TapHandler {
+        onTapped: {
+            if (root.triggerMode === "tap")
+                root.forced = !root.forced || !tip.visible
+            else if (root.tapToDismiss && tip.visible) {
+                root.forced = false
+                root.hoverShown = false
+            }
+        }
+        onLongPressed: if (root.triggerMode === "longpress") root.forced = true
+    }
 
     T.ToolTip {
         id: tip
         parent: root
-        visible: hover.hovered && root.text.length > 0
-        delay: root.delay
+        // Shown by the binding alone: a popup that closed itself would break it.
+        closePolicy: T.Popup.NoAutoClose
+        visible: (root.hoverShown || root.forced) && root.text.length > 0
+        delay: root.forced ? 0 : root.delay
         timeout: root.timeout
         text: root.text
-        padding: root.padding
+        leftPadding: root.leftPadding
+        topPadding: root.topPadding
+        rightPadding: root.rightPadding
+        bottomPadding: root.bottomPadding
+        leftMargin: root.leftMargin
+        topMargin: root.topMargin
+        rightMargin: root.rightMargin
+        bottomMargin: root.bottomMargin
+        width: Math.min(Math.max(implicitWidth, root.minWidth), root.maxWidth)
+        height: Math.min(Math.max(implicitHeight, root.minHeight), root.maxHeight)
         x: (root.width - width) / 2
         // Centred on the area, vertical offset from its centre, below unless asked otherwise.
         y: root.preferBelow ? root.height / 2 + root.verticalOffset
@@ -35,11 +92,10 @@ Item {
             text: tip.text
             color: root.textColor
             font: root.textFont
+            wrapMode: Text.Wrap
             horizontalAlignment: root.textAlignment
+            verticalAlignment: Text.AlignVCenter
         }
-        background: Rectangle {
-            radius: root.radius
-            color: root.color
-        }
+        background: BoxDecoration { boxPaint: root.paint }
     }
 }

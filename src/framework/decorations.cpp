@@ -4,12 +4,17 @@
 #include "framework/decorations.h"
 
 #include "framework/ui_props.h"
+#include "painting/box_decoration_item.h"
+#include "props/decoration.h"
+#include "props/mouse_cursor.h"
 #include "props/text_style.h"
 
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -343,11 +348,12 @@ void ControlWidget::updateTooltip(const Value &tooltip)
 {
     const bool dark = theme().brightness == Brightness::Dark;
     const ColorScheme &scheme = theme().scheme;
-    QVariantMap props{{"delay", 800},
-                      {"timeout", -1},
-                      {"color", dark ? QColor(Qt::white) : QColor(0x61, 0x61, 0x61)},
-                      {"radius", 4.0},
-                      {"textColor", dark ? QColor(Qt::black) : QColor(Qt::white)}};
+    // The bubble: a rounded box of radius 4, grey 700 (white when dark), which the parts of a
+    // "decoration" replace one by one.
+    BoxPaint bubble;
+    bubble.decoration.color = dark ? QColor(Qt::white) : QColor(0x61, 0x61, 0x61);
+    bubble.decoration.borderRadius = BorderRadius::circular(4);
+    QVariantMap props{{"delay", 800}, {"timeout", -1}, {"textColor", dark ? QColor(Qt::black) : QColor(Qt::white)}};
     QString message;
     if (tooltip.isString()) {
         message = tooltip.toString();
@@ -357,13 +363,31 @@ void ControlWidget::updateTooltip(const Value &tooltip)
         props["delay"] = ui::durationMs(tooltip["wait_duration"], 0);
         if (!tooltip["show_duration"].isNil())
             props["timeout"] = ui::durationMs(tooltip["show_duration"], -1);
+        if (!tooltip["exit_duration"].isNil())
+            props["exitDelay"] = ui::durationMs(tooltip["exit_duration"], 100);
         if (auto bg = ui::color(tooltip["bgcolor"], &scheme))
-            props["color"] = *bg;
-        const Value decoration = tooltip["decoration"];
-        if (auto bg = ui::color(decoration["bgcolor"], &scheme))
-            props["color"] = *bg;
-        if (!decoration["border_radius"].isNil())
-            props["radius"] = ui::borderRadius(decoration["border_radius"]);
+            bubble.decoration.color = *bg;
+        if (const auto d = parseBoxDecoration(tooltip["decoration"], decorationContext(*m_control, &scheme))) {
+            BoxDecoration &b = bubble.decoration;
+            if (d->color)
+                b.color = d->color;
+            if (d->gradient)
+                b.gradient = d->gradient;
+            if (d->image)
+                b.image = d->image;
+            if (d->border)
+                b.border = d->border;
+            if (d->borderRadius)
+                b.borderRadius = d->borderRadius;
+            if (!d->shadows.isEmpty())
+                b.shadows = d->shadows;
+            if (d->blendMode)
+                b.blendMode = d->blendMode;
+            if (d->shape == BoxShape::Circle) {
+                b.shape = BoxShape::Circle;
+                b.borderRadius.reset();
+            }
+        }
         if (auto style = parseTextStyle(tooltip["text_style"], &scheme)) {
             QFont base;
             base.setPixelSize(12);
@@ -371,8 +395,33 @@ void ControlWidget::updateTooltip(const Value &tooltip)
             if (style->color)
                 props["textColor"] = *style->color;
         }
-        if (!tooltip["padding"].isNil())
-            props["padding"] = ui::insets(tooltip["padding"]).left();
+        if (const auto padding = parseEdgeInsets(tooltip["padding"])) {
+            props["leftPadding"] = padding->left();
+            props["topPadding"] = padding->top();
+            props["rightPadding"] = padding->right();
+            props["bottomPadding"] = padding->bottom();
+        }
+        if (const auto margin = parseEdgeInsets(tooltip["margin"])) {
+            props["leftMargin"] = margin->left();
+            props["topMargin"] = margin->top();
+            props["rightMargin"] = margin->right();
+            props["bottomMargin"] = margin->bottom();
+        }
+        if (const auto size = parseBoxConstraints(tooltip["size_constraints"])) {
+            props["minWidth"] = size->minWidth;
+            props["maxWidth"] = size->maxWidth;
+            props["minHeight"] = size->minHeight;
+            props["maxHeight"] = size->maxHeight;
+        }
+        if (const auto mode = parseTooltipTriggerMode(tooltip["trigger_mode"])) {
+            props["triggerMode"] = *mode == TooltipTriggerMode::Manual ? u"manual"_s
+                                   : *mode == TooltipTriggerMode::Tap  ? u"tap"_s
+                                                                       : u"longpress"_s;
+        }
+        if (tooltip["tap_to_dismiss"].isBool())
+            props["tapToDismiss"] = tooltip["tap_to_dismiss"].toBool();
+        if (const auto cursor = parseMouseCursor(tooltip["mouse_cursor"]))
+            props["cursorShape"] = int(*cursor);
         if (tooltip["prefer_below"].isBool())
             props["preferBelow"] = tooltip["prefer_below"].toBool();
         if (auto offset = ui::number(tooltip["vertical_offset"]))
@@ -391,6 +440,7 @@ void ControlWidget::updateTooltip(const Value &tooltip)
         return;
     }
     props["text"] = message;
+    props["paint"] = QVariant::fromValue(bubble);
     if (!m_tooltip) {
         m_tooltip = m_context->createVisual(QStringLiteral("ToolTipArea"), this, props);
     } else {

@@ -383,6 +383,14 @@ void BoxDecorationItem::setShapeValue(const QVariant &value)
     emit paintChanged();
 }
 
+void BoxDecorationItem::setBoxPaintValue(const QVariant &value)
+{
+    if (value.canConvert<BoxPaint>()) {
+        setPaint(value.value<BoxPaint>());
+        emit paintChanged();
+    }
+}
+
 void BoxDecorationItem::applyValues()
 {
     BoxPaint p;

@@ -30,10 +30,14 @@
 
 class QVariantAnimation;
 
+Q_DECLARE_METATYPE(BoxPaint)
+
 class BoxDecorationItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QVariant decoration READ decorationValue WRITE setDecorationValue NOTIFY paintChanged)
     Q_PROPERTY(QVariant shape READ shapeValue WRITE setShapeValue NOTIFY paintChanged)
+    // A BoxPaint made in C++ and handed through QML unchanged (QVariant::fromValue(paint)).
+    Q_PROPERTY(QVariant boxPaint READ boxPaintValue WRITE setBoxPaintValue NOTIFY paintChanged)
 public:
     explicit BoxDecorationItem(QQuickItem *parent = nullptr);
     ~BoxDecorationItem() override;
@@ -58,6 +62,8 @@ public:
     void setDecorationValue(const QVariant &value);
     QVariant shapeValue() const { return m_shapeValue; }
     void setShapeValue(const QVariant &value);
+    QVariant boxPaintValue() const { return QVariant::fromValue(m_target); }
+    void setBoxPaintValue(const QVariant &value);
 
     // Number of rasterizations done by all items (tests use it to see the texture cache work).
     static quint64 rasterizations();

@@ -3,6 +3,7 @@
 
 #include "ui_harness.h"
 
+#include "painting/box_decoration_item.h"
 #include <QAccessible>
 
 #include "framework/control_widget.h"
@@ -214,6 +215,43 @@ private slots:
         QVERIFY(area);
         QCOMPARE(area->property("delay").toInt(), delay);
         QCOMPARE(area->property("text").toString(), QStringLiteral("tip"));
+    }
+
+    // The settings of a tooltip map reach its look: size limits, margin, trigger, exit delay,
+    // cursor, and the bubble drawn by the box painter from the decoration's parts.
+    void tooltipSettings()
+    {
+        UiHarness h;
+        const ValueMap tip{{"message", "tip"},
+                           {"size_constraints", ValueMap{{"min_width", 120}, {"max_height", 40}}},
+                           {"margin", ValueMap{{"left", 3}, {"top", 4}, {"right", 5}, {"bottom", 6}}},
+                           {"trigger_mode", "tap"},
+                           {"exit_duration", 450},
+                           {"mouse_cursor", "click"},
+                           {"decoration", ValueMap{{"bgcolor", "#00ff00"}, {"border_radius", 9}}}};
+        h.render(ctl("Column", 1, {{"controls", ValueList{ctl("Text", 2, {{"value", "x"}, {"tooltip", tip}})}}}));
+        QQuickItem *area = nullptr;
+        for (QQuickItem *kid : h.find(2)->childItems())
+            if (kid->property("exitDelay").isValid())
+                area = kid;
+        QVERIFY(area);
+        QCOMPARE(area->property("minWidth").toReal(), 120.0);
+        QCOMPARE(area->property("maxHeight").toReal(), 40.0);
+        QVERIFY(qIsInf(area->property("maxWidth").toReal()));
+        QCOMPARE(area->property("leftMargin").toReal(), 3.0);
+        QCOMPARE(area->property("bottomMargin").toReal(), 6.0);
+        QCOMPARE(area->property("triggerMode").toString(), QStringLiteral("tap"));
+        QCOMPARE(area->property("exitDelay").toInt(), 450);
+        QCOMPARE(area->property("cursorShape").toInt(), int(Qt::PointingHandCursor));
+        const BoxPaint bubble = area->property("paint").value<BoxPaint>();
+        QCOMPARE(bubble.decoration.color, QColor(0, 255, 0));
+        QCOMPARE(bubble.decoration.borderRadius, BorderRadius::circular(9));
+
+        // A tap shows it at once; the pointer leaving hides it after the exit delay.
+        QVERIFY(!area->property("shown").toBool());
+        const QPoint at = h.sceneRect(h.find(2)).center().toPoint();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(area->property("shown").toBool());
     }
 
     void keyChangeMakesANewView()
