@@ -83,6 +83,11 @@ T.TextField {
         }
     }
 
+    // With navigation on, Up, Down and Escape go to the view (an options list) instead.
+    property bool navigation: false
+    Keys.onUpPressed: event => { event.accepted = navigation; if (navigation && relay) relay.fire("up") }
+    Keys.onDownPressed: event => { event.accepted = navigation; if (navigation && relay) relay.fire("down") }
+    Keys.onEscapePressed: event => { event.accepted = navigation; if (navigation && relay) relay.fire("escape") }
     onTextEdited: if (relay) relay.fire("edited")
     onAccepted: if (relay) relay.fire("submit")
     onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")

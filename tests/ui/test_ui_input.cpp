@@ -65,6 +65,23 @@ QQuickItem *focusField(UiHarness &h, const ValueMap &tree, qint64 id)
     return text;
 }
 
+// An item by name anywhere in the window, popups in its overlay included.
+QQuickItem *inWindow(UiHarness &h, const char *objectName)
+{
+    std::function<QQuickItem *(QQuickItem *)> search = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String(objectName) && item->isVisible())
+            return item;
+        for (QQuickItem *kid : item->childItems())
+            if (QQuickItem *found = search(kid))
+                return found;
+        return nullptr;
+    };
+    QQuickItem *root = h.window.contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    return search(root);
+}
+
 ControlPtr child(UiHarness &h, int index = 0) { return h.control->children("controls").value(index); }
 
 } // namespace
@@ -331,6 +348,98 @@ private slots:
                          ctl("AutofillGroup", 3)}));
         QVERIFY(h.find(2)->errorText().contains(QLatin1String("regex_string")));
         QCOMPARE(h.find(3)->errorText(), QStringLiteral("AutofillGroup control has no content."));
+    }
+
+    // AutoComplete: typed text filters the suggestions by key; Down and Enter choose by keyboard
+    // (the field takes the value, then "select" tells the index); a click chooses too; a backend
+    // value replaces the text without "change".
+    void autocomplete()
+    {
+        UiHarness h;
+        const ValueList suggestions{ValueMap{{"key", "apple"}, {"value", "Apple"}}, ValueMap{{"value", "Pear"}}};
+        QQuickItem *text = focusField(h, column({ctl("AutoComplete", 2, {{"suggestions", suggestions},
+                                                                         {"on_change", true}, {"on_select", true}})}), 2);
+        QVERIFY(text);
+        QQuickItem *host = nullptr;
+        for (QQuickItem *item : h.find(2)->findChildren<QQuickItem *>())
+            if (item->property("highlighted").isValid())
+                host = item;
+        QVERIFY(host);
+        QVERIFY(!host->property("opened").toBool()); // empty field: no options
+        typeText(h, "p");
+        QVERIFY(host->property("opened").toBool());
+        QCOMPARE(host->property("options").toStringList(), (QStringList{"Apple", "Pear"}));
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change", "_update", "select"}));
+        QCOMPARE(h.host.events[1].data, Value("Pear"));
+        QCOMPARE(h.host.events[2].data, Value(ValueMap{{"_selected_index", 1}}));
+        QCOMPARE(h.host.events[3].data, Value(ValueMap{{"index", 1}, {"selection", ValueMap{{"key", "Pear"}, {"value", "Pear"}}}}));
+        QVERIFY(!host->property("opened").toBool());
+
+        // Select all and type: the list opens again; a click on a row chooses it.
+        QTest::keyClick(&h.window, Qt::Key_A, Qt::ControlModifier);
+        typeText(h, "ap");
+        QCOMPARE(host->property("options").toStringList(), QStringList{"Apple"});
+        QTRY_VERIFY(inWindow(h, "option_0"));
+        h.host.events.clear();
+        QQuickItem *row = inWindow(h, "option_0");
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(row).center().toPoint());
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change", "_update", "select"}));
+        QCOMPARE(h.host.events[3].data["index"], Value(0));
+
+        h.host.events.clear();
+        child(h)->update(ValueMap{{"value", "Plum"}}, true);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("Plum"));
+        QVERIFY(h.host.events.isEmpty());
+    }
+
+    // SearchBar: typing capitalizes by the bar's rule and writes back; the view opens and closes
+    // by method, shows controls added while open, and close_view sets the text.
+    void searchBar()
+    {
+        UiHarness h(QSize(500, 400));
+        h.host.recordUpdates = true;
+        h.render(column({ctl("SearchBar", 2, {{"capitalization", "sentences"}, {"bar_hint_text", "Search"},
+                                              {"on_change", true}, {"on_tap", true}, {"on_submit", true},
+                                              {"controls", ValueList{ctl("Text", 5, {{"value", "first"}})}}})}));
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *item : h.find(2)->findChildren<QQuickItem *>())
+            if (item->property("navigation").isValid())
+                bar = item;
+        QVERIFY(bar);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(bar).center().toPoint());
+        QCOMPARE(names(h.host.events), QStringList{"tap"});
+        typeText(h, "hello. world");
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("Hello. World"));
+        QCOMPARE(bar->property("text").toString(), QStringLiteral("Hello. World"));
+        QCOMPARE(h.host.events.last().name, QStringLiteral("change"));
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QCOMPARE(h.host.events.last().name, QStringLiteral("submit"));
+
+        auto call = [&](const char *name, const Value &args) {
+            std::optional<QString> error;
+            bool answered = false;
+            child(h)->invokeMethod(name, args, [&](Value, std::optional<QString> e) { answered = true; error = e; });
+            [&] { QTRY_VERIFY(answered); }();
+            return error;
+        };
+        QCOMPARE(call("close_view", ValueMap{{"text", "ignored"}}), std::nullopt); // closed: nothing
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("Hello. World"));
+        QCOMPARE(call("open_view", {}), std::nullopt);
+        QTRY_VERIFY(inWindow(h, "searchViewEditor"));
+        QVERIFY(h.find(5) && h.find(5)->window());
+        child(h)->update(ValueMap{{"controls", ValueList{ctl("Text", 5, {{"value", "first"}}),
+                                                         ctl("Text", 6, {{"value", "second"}})}}}, true);
+        QVERIFY(h.find(6));
+        QVERIFY(h.find(6)->window());
+        QCOMPARE(call("close_view", ValueMap{{"text", "new query"}}), std::nullopt);
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("New query"));
+        QTRY_VERIFY(!h.find(6));
+        QCOMPARE(bar->property("text").toString(), QStringLiteral("New query"));
+        QVERIFY(call("close_view", ValueMap{})->size() > 0);
+        QCOMPARE(call("zoom", {}), QStringLiteral("Unknown SearchBar method: zoom"));
     }
 
     // ---- The rules on their own -----------------------------------------------------------------

@@ -108,6 +108,49 @@ private slots:
         const QRect ios = h.sceneRect(h.find(14)).toRect();
         QVERIFY(near(shot.pixelColor(ios.right() - 20, ios.center().y()), dark ? Qt::black : Qt::white, 6));
     }
+
+    // The search bar (a rounded surface) and its view opened over the bar's place with the
+    // suggestion controls; the autocomplete's options under its field.
+    void searchAndOptions()
+    {
+        UiHarness h(QSize(420, 520));
+        const QImage closed = render(h, false, {
+            ctl("SearchBar", 10, {{"bar_hint_text", "Search fruit"}, {"value", "pe"},
+                                  {"controls", ValueList{ctl("Text", 20, {{"value", "Pear"}}),
+                                                         ctl("Text", 21, {{"value", "Peach"}})}}}),
+            ctl("AutoComplete", 11, {{"suggestions", ValueList{ValueMap{{"value", "Pear"}}, ValueMap{{"value", "Peach"}}}}}),
+        });
+        const ColorScheme &s = h.find(10)->theme().scheme;
+        const QRect bar = h.sceneRect(h.find(10)).toRect();
+        closed.save(QStringLiteral("/tmp/vorn_input_bar.png"));
+        QCOMPARE(bar.height(), 56);
+        QVERIFY(near(closed.pixelColor(bar.right() - 40, bar.center().y()), s.surfaceContainerHigh, 6));
+        // Rounded ends: the corner pixel is the page, not the bar.
+        QVERIFY(!near(closed.pixelColor(bar.left() + 1, bar.top() + 1), s.surfaceContainerHigh, 3));
+
+        // Options: typing into the autocomplete lists both suggestions under it.
+        QQuickItem *field = withProperty(h.find(11), "navigation");
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(field).center().toPoint());
+        QTest::keyClick(&h.window, 'p');
+        QQuickItem *host = withProperty(h.find(11), "highlighted");
+        QTRY_VERIFY(host->property("opened").toBool());
+        const QImage options = h.screenshot();
+        options.save(QStringLiteral("/tmp/vorn_input_options.png"));
+        const QRect under = h.sceneRect(h.find(11)).toRect();
+        QVERIFY(near(options.pixelColor(under.right() - 20, under.bottom() + 24), s.secondaryContainer, 6));
+        QVERIFY(near(options.pixelColor(under.right() - 20, under.bottom() + 72), s.surfaceContainer, 6));
+
+        bool answered = false;
+        h.find(10)->control()->invokeMethod("open_view", {}, [&](Value, std::optional<QString>) { answered = true; });
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(h.find(21) && h.find(21)->window());
+        QTest::qWait(300); // the view's enter animation
+        const QImage open = h.screenshot();
+        open.save(QStringLiteral("/tmp/vorn_input_search.png"));
+        const QRect second = h.sceneRect(h.find(21)).toRect();
+        QVERIFY(second.top() > bar.top() + 56); // under the header
+        QVERIFY(near(open.pixelColor(bar.right() - 10, second.center().y()), s.surfaceContainerHigh, 6));
+    }
 };
 
 QTEST_MAIN(TestUiInputPixels)

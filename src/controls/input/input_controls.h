@@ -8,3 +8,5 @@ class ControlWidget;
 std::unique_ptr<ControlView> createTextFieldControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoTextFieldControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createAutofillGroupControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createAutoCompleteControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSearchBarControl(ControlWidget *widget);

@@ -10,4 +10,6 @@ VORN_CONTROL_FAMILY(input)
         table.add(name, createAdaptiveControl<createTextFieldControl, createCupertinoTextFieldControl>);
     table.add("CupertinoTextField"_L1, createCupertinoTextFieldControl);
     table.add("AutofillGroup"_L1, createAutofillGroupControl);
+    table.add("AutoComplete"_L1, createAutoCompleteControl);
+    table.add("SearchBar"_L1, createSearchBarControl);
 }

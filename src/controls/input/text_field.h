@@ -38,6 +38,26 @@ private:
     std::optional<qreal> m_width;
 };
 
+// What a control that embeds the Material field hears from it (AutoComplete).
+struct FieldHooks {
+    // "up", "down", "escape" (while navigation keys are on) and "submit": true when handled
+    // (a handled submit sends no "submit" event).
+    std::function<bool(const QString &key)> key;
+    // After every change of the shown text, by the user or the backend.
+    std::function<void(const QString &text)> textChanged;
+    // The field gained or lost focus.
+    std::function<void(bool focused)> focusChanged;
+    // The type name of method errors; empty: the field answers no methods.
+    QString methodsType = QStringLiteral("TextField");
+};
+// The Material field for widget, telling hooks what happens; navigationKeys makes Up, Down and
+// Escape reach hooks.key instead of the editor.
+std::unique_ptr<ControlView> createMaterialField(ControlWidget *widget, FieldHooks hooks);
+void setFieldNavigationKeys(ControlView *field, bool on);
+QQuickItem *fieldTextItem(ControlView *field);
+// Replaces the field's text as a user edit would (formatters, write-back, "change").
+void replaceFieldText(ControlView *field, const QString &text);
+
 class TextFieldEditor : public QObject {
     Q_OBJECT
 public:

@@ -152,7 +152,8 @@ TextStyle fieldStyle(const Control &c, const ColorScheme &s, bool focused)
 // The Material and the iOS-style field share the editor, the methods and the reveal toggle.
 class FieldView : public ItemControlView<FieldBox> {
 public:
-    FieldView(ControlWidget *widget, bool cupertino) : ItemControlView(widget), m_cupertino(cupertino)
+    FieldView(ControlWidget *widget, bool cupertino, FieldHooks hooks)
+        : ItemControlView(widget), m_cupertino(cupertino), m_hooks(std::move(hooks))
     {
         m_relay = new EventRelay([this](const QString &name, const QVariant &) { onButton(name); }, m_item);
         m_editorLeaf = new VisualLeaf;
@@ -164,9 +165,10 @@ public:
         m_box = new BoxLayout;
         m_box->setParent(m_item);
         m_box->setChild(m_inner);
+        if (m_hooks.methodsType.isEmpty())
+            return;
         m_methods = control()->addInvokeMethodListener(
-            [this, type = cupertino ? QStringLiteral("CupertinoTextField") : QStringLiteral("TextField")](
-                const QString &name, const Value &, MethodReply reply) {
+            [this, type = m_hooks.methodsType](const QString &name, const Value &, MethodReply reply) {
                 if (name == QLatin1String("focus")) {
                     m_editor->requestFocus();
                     reply({}, std::nullopt);
@@ -180,7 +182,8 @@ public:
     }
     ~FieldView() override
     {
-        control()->removeInvokeMethodListener(m_methods);
+        if (m_methods)
+            control()->removeInvokeMethodListener(m_methods);
         delete m_editor;
     }
 
@@ -243,6 +246,12 @@ protected:
 
     bool obscured(const Control &c) const { return c.getBool("password") && !m_revealed; }
 
+public:
+    QQuickItem *textItem() const { return m_editor->textItem(); }
+    void replaceText(const QString &text) { m_editor->userReplace(text); }
+
+protected:
+
     void describe(const Control &c, const QString &name)
     {
         if (QQuickItem *text = m_editor->textItem())
@@ -253,6 +262,7 @@ protected:
     }
 
     const bool m_cupertino;
+    FieldHooks m_hooks;
     EventRelay *m_relay;
     VisualLeaf *m_editorLeaf;
     TextFieldEditor *m_editor;
@@ -277,6 +287,8 @@ private:
     void onEditor(const QString &what)
     {
         Control &c = *control();
+        if (m_hooks.key && m_hooks.key(what))
+            return;
         if (what == QLatin1String("submit")) {
             // A single-line field submits its text; a Shift+Enter field submits nothing.
             if (c.getBool("shift_enter"))
@@ -286,8 +298,12 @@ private:
         } else if (what == QLatin1String("focus") || what == QLatin1String("blur")) {
             // The focused colors take effect at once.
             widget()->rebuild();
+            if (m_hooks.focusChanged)
+                m_hooks.focusChanged(what == QLatin1String("focus"));
         } else if (what == QLatin1String("text")) {
             textChanged();
+            if (m_hooks.textChanged)
+                m_hooks.textChanged(m_editor->text());
         }
     }
 };
@@ -296,7 +312,7 @@ private:
 
 class TextFieldControl : public FieldView {
 public:
-    explicit TextFieldControl(ControlWidget *widget) : FieldView(widget, false)
+    TextFieldControl(ControlWidget *widget, FieldHooks hooks) : FieldView(widget, false, std::move(hooks))
     {
         m_frame = context()->createVisual(QStringLiteral("FieldFrame"), m_box,
                                           {{"textItem", QVariant::fromValue<QObject *>(m_editorLeaf)}});
@@ -454,8 +470,9 @@ private:
         m_inner->setLayoutChildren(innerKids);
         m_box->setPadding(padding);
         const auto constraints = getBoxConstraints(c, "size_constraints");
-        m_box->setMinSize(QSizeF(constraints ? constraints->minWidth : 0,
-                                 constraints ? constraints->minHeight : (collapsed ? 0 : dense ? 48 : 56)));
+        // The padding gives the usual heights (56, dense 48); "size_constraints" may ask for more.
+        m_box->setMinSize(constraints ? QSizeF(std::max(1.0, constraints->minWidth), std::max(1.0, constraints->minHeight))
+                                      : QSizeF());
 
         m_frame->setProperty("kind", collapsed ? QStringLiteral("none") : kind);
         m_frame->setProperty("radius", radius);
@@ -619,7 +636,8 @@ private:
 
 class CupertinoTextFieldControl : public FieldView {
 public:
-    explicit CupertinoTextFieldControl(ControlWidget *widget) : FieldView(widget, true)
+    explicit CupertinoTextFieldControl(ControlWidget *widget)
+        : FieldView(widget, true, FieldHooks{.methodsType = QStringLiteral("CupertinoTextField")})
     {
         m_decoration = new BoxDecorationItem;
         m_box->setBackground(m_decoration);
@@ -767,7 +785,30 @@ private:
 
 std::unique_ptr<ControlView> createTextFieldControl(ControlWidget *widget)
 {
-    return std::make_unique<TextFieldControl>(widget);
+    return std::make_unique<TextFieldControl>(widget, FieldHooks{});
+}
+
+std::unique_ptr<ControlView> createMaterialField(ControlWidget *widget, FieldHooks hooks)
+{
+    return std::make_unique<TextFieldControl>(widget, std::move(hooks));
+}
+
+void setFieldNavigationKeys(ControlView *field, bool on)
+{
+    if (QQuickItem *text = fieldTextItem(field))
+        text->setProperty("navigation", on);
+}
+
+void replaceFieldText(ControlView *field, const QString &text)
+{
+    if (auto *view = dynamic_cast<FieldView *>(field))
+        view->replaceText(text);
+}
+
+QQuickItem *fieldTextItem(ControlView *field)
+{
+    auto *view = dynamic_cast<FieldView *>(field);
+    return view ? view->textItem() : nullptr;
 }
 
 std::unique_ptr<ControlView> createCupertinoTextFieldControl(ControlWidget *widget)

@@ -180,8 +180,9 @@ void TextFieldEditor::onInput(const QString &name)
         m_lastClick.start();
         if (!repeat || c.getBool("always_call_on_tap"))
             c.triggerEvent(QStringLiteral("click"));
-    } else if (name == QLatin1String("submit")) {
-        m_listener(QStringLiteral("submit"));
+    } else if (name == QLatin1String("submit") || name == QLatin1String("up") || name == QLatin1String("down") ||
+               name == QLatin1String("escape")) {
+        m_listener(name);
     }
 }
 
