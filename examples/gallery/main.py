@@ -325,6 +325,37 @@ def menus_section() -> vorn.Control:
     )
 
 
+def input_section() -> vorn.Control:
+    """Text input: Material fields in their frames, the iOS-style field, autocomplete and search."""
+    echo = vorn.Text("Type in a field")
+
+    async def open_search(e: vorn.Event):
+        await e.control.open_view()
+
+    def typed(e: vorn.Event):
+        echo.value = f"{e.control.label or 'Field'}: {len(e.data)} characters"
+
+    return section(
+        "Text input",
+        vorn.TextField(label="Outlined", hint_text="Type here", helper="Helper text", on_change=typed),
+        vorn.TextField(label="Filled", filled=True, border="underline", prefix_icon=vorn.Icons.SEARCH,
+                       on_change=typed),
+        vorn.TextField(label="Password", password=True, can_reveal_password=True, on_change=typed),
+        vorn.TextField(label="Digits only", input_filter=vorn.InputFilter("^[0-9]*$"), max_length=6,
+                       counter="{value_length}/{max_length}", on_change=typed),
+        vorn.TextField(label="Price", prefix="$ ", suffix=" USD", keyboard_type="number", on_change=typed),
+        vorn.TextField(label="Notes", multiline=True, min_lines=2, max_lines=4, on_change=typed),
+        vorn.TextField(label="With an error", error="This field is required", value="x"),
+        vorn.CupertinoTextField(placeholder_text="iOS-style", clear_button_visibility_mode="editing",
+                                on_change=typed),
+        vorn.AutoComplete(suggestions=[vorn.AutoCompleteSuggestion(value=v)
+                                       for v in ("Apple", "Apricot", "Banana", "Cherry", "Pear")]),
+        vorn.SearchBar(bar_hint_text="Search (tap, then type)", on_tap=open_search,
+                       controls=[vorn.ListTile("First suggestion"), vorn.ListTile("Second suggestion")]),
+        echo,
+    )
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -342,6 +373,7 @@ def main(page: vorn.Page):
         services_section(page),
         lists_section(),
         menus_section(),
+        input_section(),
     )
 
 

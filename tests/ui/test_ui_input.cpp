@@ -5,9 +5,14 @@
 #include "ui_harness.h"
 
 #include "controls/input/input_support.h"
+#include "models/diagnostics.h"
 #include "models/errors.h"
+#include "root/vorn_app.h"
+#include "session/vorn_backend.h"
+#include "transport/vorn_backend_channel.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QGuiApplication>
 
 namespace {
@@ -83,6 +88,34 @@ QQuickItem *inWindow(UiHarness &h, const char *objectName)
 }
 
 ControlPtr child(UiHarness &h, int index = 0) { return h.control->children("controls").value(index); }
+
+// A channel that connects at once, keeps what the session sends and lets the test answer.
+class LoopChannel : public VornBackendChannel {
+public:
+    LoopChannel(LoopChannel **slot, QList<Message> *sent, ChannelMessageHandler m, ChannelDisconnectHandler d)
+        : VornBackendChannel(std::move(m), std::move(d)), m_slot(slot), m_sent(sent)
+    {
+        *slot = this;
+    }
+    ~LoopChannel() override
+    {
+        if (*m_slot == this)
+            *m_slot = nullptr;
+    }
+    void connect(ChannelConnectCallback done) override { done(std::nullopt); }
+    void send(const Message &message) override { m_sent->append(message); }
+    void disconnect() override { markClosedByUs(); }
+    std::optional<bool> isLocalConnection() const override { return true; }
+    std::optional<int> defaultReconnectIntervalMs() const override { return 200; }
+    void receive(MessageAction action, const ValueMap &body) { deliver(Message{action, body}.toList()); }
+
+private:
+    LoopChannel **m_slot;
+    QList<Message> *m_sent;
+};
+
+QStringList g_lines;
+void captureLine(const QString &line) { g_lines.append(line); }
 
 } // namespace
 
@@ -440,6 +473,59 @@ private slots:
         QCOMPARE(bar->property("text").toString(), QStringLiteral("New query"));
         QVERIFY(call("close_view", ValueMap{})->size() > 0);
         QCOMPARE(call("zoom", {}), QStringLiteral("Unknown SearchBar method: zoom"));
+    }
+
+    // A password typed with real keys into the root window of a session that logs everything:
+    // the text reaches the backend (write-back and "change") and no diagnostic line shows it.
+    void typedPasswordStaysOutOfTheLog()
+    {
+        g_lines.clear();
+        diagnostics::setSink(&captureLine);
+        auto restore = qScopeGuard([] { diagnostics::setSink(nullptr); });
+        LoopChannel *channel = nullptr;
+        QList<Message> sent;
+        VornAppOptions options;
+        options.session.pageUrl = QStringLiteral("tcp://127.0.0.1:8550");
+        options.initialSize = QSize(400, 300);
+        options.session.scheduler = [](int, std::function<void()>) {};
+        options.session.channelFactory = [&](const QString &, bool, ChannelMessageHandler m, ChannelDisconnectHandler d) {
+            return std::make_unique<LoopChannel>(&channel, &sent, std::move(m), std::move(d));
+        };
+        VornAppWindow app(options);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QTRY_VERIFY(channel);
+        ValueMap view = ctl("View", 20);
+        view.insert("controls", ValueList{ctl("TextField", 21, {{"label", "Password"}, {"password", true},
+                                                                {"on_change", true}, {"on_submit", true}})});
+        channel->receive(MessageAction::registerClient,
+                         ValueMap{{"session_id", "s1"}, {"page_patch", ValueMap{{"views", ValueList{view}}}}, {"error", Value()}});
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = [&]() -> QQuickItem * {
+            for (QQuickItem *item : app.window()->contentItem()->findChildren<QQuickItem *>())
+                if (item->property("echoMode").isValid())
+                    return item;
+            return nullptr;
+        }()));
+        QTRY_VERIFY(text->width() > 0);
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, text->mapToScene(QPointF(10, text->height() / 2)).toPoint());
+        QTRY_VERIFY(text->hasActiveFocus());
+        for (const char *c = "Tr0ub4dor"; *c; ++c)
+            QTest::keyClick(app.window(), *c);
+        QTest::keyClick(app.window(), Qt::Key_Return);
+        // The backend got the text in clear...
+        QCOMPARE(app.backend()->controls().get(21)->getString("value"), QStringLiteral("Tr0ub4dor"));
+        bool changed = false, submitted = false;
+        for (const Message &m : sent) {
+            changed |= m.body.value("name") == Value("change") && m.body.value("data") == Value("Tr0ub4dor");
+            submitted |= m.body.value("name") == Value("submit") && m.body.value("data") == Value("Tr0ub4dor");
+        }
+        QVERIFY(changed && submitted);
+        // ... and the log never did, while it logged every one of those messages.
+        QVERIFY(!g_lines.filter(QStringLiteral("_send: controlEvent")).isEmpty());
+        QVERIFY(!g_lines.filter(QStringLiteral("_send: updateControl")).isEmpty());
+        for (const char *part : {"Tr0ub4dor", "Tr0ub4", "Tr0"})
+            QVERIFY2(g_lines.filter(QLatin1String(part)).isEmpty(), qPrintable(g_lines.filter(QLatin1String(part)).join(u'\n')));
     }
 
     // ---- The rules on their own -----------------------------------------------------------------

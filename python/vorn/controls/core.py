@@ -10,7 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "GestureDetector", "Text", "Markdown", "TextField", "AppBar",
+    "GestureDetector", "Text", "Markdown", "AppBar",
     "Dropdown",
 ]
 
@@ -154,26 +154,6 @@ class Markdown(Control):
     properties = {"value": "Markdown text", "selectable": "bool", "extension_set": "text",
                   "code_theme": "text: highlight style of code blocks"}
     events = {"tap_link": "Event: data is the address"}
-
-
-class TextField(Control):
-    """A text entry. The text the user types is written into ``value`` before "change" arrives."""
-
-    type_name = "TextField"
-    positional = "value"
-    properties = {
-        "value": "text", "label": "text or control", "hint_text": "text", "helper_text": "text",
-        "error_text": "text", "icon": "icon before the field", "password": "bool",
-        "can_reveal_password": "bool", "multiline": "bool", "min_lines": "int", "max_lines": "int",
-        "max_length": "int", "read_only": "bool", "keyboard_type": 'text ("number", "email", ...)',
-        "text_style": "TextStyle", "border": '"outline", "underline" or "none"', "autofocus": "bool",
-    }
-    events = {"change": "Event: data is the text", "submit": "Event: Enter was pressed",
-              "focus": "Event", "blur": "Event"}
-
-    async def focus(self) -> None:
-        """Moves the keyboard focus into the field."""
-        await self.invoke("focus")
 
 
 class AppBar(Control):
