@@ -65,6 +65,16 @@ def text_section() -> vorn.Control:
         vorn.Text("Plain text"),
         vorn.Text("Large and italic", size=24, italic=True),
         vorn.Text("Colored", color="primary", weight="w600"),
+        vorn.Text("Rich text with ", spans=[
+            vorn.TextSpan("a bold part", style=vorn.TextStyle(weight="bold")),
+            vorn.TextSpan(", a link", style=vorn.TextStyle(color="primary"), url="https://example.com"),
+            vorn.TextSpan(" and a span that reports taps", style=vorn.TextStyle(italic=True),
+                          on_click=lambda e: print("span tapped")),
+        ]),
+        vorn.Text("Selectable text: drag over me", selectable=True,
+                  on_selection_change=lambda e: print("selected", e.data)),
+        vorn.SelectionArea(vorn.Column([vorn.Text("Inside a selection area,"), vorn.Text("every text selects.")]),
+                           on_change=lambda e: print("area selection", e.data)),
     )
 
 

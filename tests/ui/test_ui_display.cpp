@@ -228,6 +228,90 @@ private slots:
         QVERIFY(countNear(shot, h.sceneRect(h.find(12)), Qt::green) > 900);
     }
 
+    // Spans draw in their own styles and report taps and hovering for the span control, with the
+    // hand cursor over those that react to a tap.
+    void spansReportTheirEvents()
+    {
+        UiHarness h(QSize(400, 100));
+        const ValueMap tap = ctl("TextSpan", 20, {{"text", "TAPME"}, {"on_click", true}, {"on_enter", true}, {"on_exit", true},
+                                                 {"style", ValueMap{{"color", "#ff0000"}, {"size", 20}}}});
+        const ValueMap quiet = ctl("TextSpan", 21, {{"text", "quiet"}, {"on_click", false}});
+        const QImage shot = render(h, {ctl("Text", 10, {{"value", "Hello "}, {"color", "#0000ff"}, {"size", 20}, {"spans", ValueList{tap, quiet}}})});
+        const QRectF box = h.sceneRect(h.find(10));
+        QVERIFY2(countNear(shot, box, Qt::red) > 40, "the span in its own color");
+        QVERIFY2(countNear(shot, box, Qt::blue) > 40, "the value in the text's color");
+        QQuickItem *look = findLook(h.find(10), "handLinks");
+        QVERIFY(look);
+        // Where the span lies: the first point of the text that is its link.
+        QPointF at;
+        for (qreal y = 2; y < look->height() && at.isNull(); y += 4) {
+            for (qreal x = 0; x < look->width() && at.isNull(); x += 2) {
+                QString link;
+                QMetaObject::invokeMethod(look, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+                if (link == QLatin1String("span:0"))
+                    at = QPointF(x + 6, y);
+            }
+        }
+        QVERIFY(!at.isNull());
+        const QPoint scene = look->mapToScene(at).toPoint();
+        QTest::mouseMove(&h.window, scene);
+        auto spanEvents = [&] {
+            QStringList names;
+            for (const RecordedEvent &e : std::as_const(h.host.events))
+                if (e.id == 20)
+                    names << e.name;
+            return names;
+        };
+        QTRY_COMPARE(spanEvents(), QStringList{"enter"});
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, scene);
+        QTest::mouseMove(&h.window, QPoint(390, 90));
+        QTRY_COMPARE(spanEvents(), (QStringList{"enter", "click", "exit"}));
+    }
+
+    // Selectable text reports taps and selection changes with their cause; inside a
+    // SelectionArea plain texts become selectable, one selection at a time, reported as "change".
+    void selection()
+    {
+        UiHarness h(QSize(400, 200));
+        const ValueMap area = ctl("SelectionArea", 30, {{"on_change", true}, {"content", ctl("Column", 31, {{"controls", ValueList{
+            ctl("Text", 32, {{"value", "first line"}}), ctl("Text", 33, {{"value", "second line"}})}}})}});
+        render(h, {ctl("Text", 10, {{"value", "select me"}, {"selectable", true}, {"on_tap", true}, {"on_selection_change", true}}),
+                   area});
+        QQuickItem *look = findLook(h.find(10), "cause");
+        QVERIFY(look);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, look->mapToScene(QPointF(5, look->height() / 2)).toPoint());
+        auto named = [&](const char *name) {
+            for (const RecordedEvent &e : std::as_const(h.host.events))
+                if (e.name == QLatin1String(name))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(named("tap"));
+        QTest::keyClick(&h.window, Qt::Key_End, Qt::ShiftModifier);
+        QTRY_COMPARE(h.host.events.last().data["cause"], Value("keyboard"));
+        const RecordedEvent change = h.host.events.last();
+        QCOMPARE(change.name, QStringLiteral("selection_change"));
+        QCOMPARE(change.data["cause"], Value("keyboard"));
+        QCOMPARE(change.data["selected_text"], Value("select me"));
+        QCOMPARE(change.data["selection"]["base_offset"].toInt(), look->property("selectionStart").toInt());
+        QCOMPARE(change.data["selection"]["extent_offset"], Value(9));
+
+        QQuickItem *first = findLook(h.find(32), "cause");
+        QQuickItem *second = findLook(h.find(33), "cause");
+        QVERIFY2(first && second, "texts in a selection area are selectable");
+        h.host.events.clear();
+        QMetaObject::invokeMethod(first, "select", Q_ARG(int, 0), Q_ARG(int, 5));
+        QTRY_VERIFY(!h.host.events.isEmpty());
+        QCOMPARE(h.host.events.last().id, 30);
+        QCOMPARE(h.host.events.last().data, Value("first"));
+        QMetaObject::invokeMethod(second, "select", Q_ARG(int, 7), Q_ARG(int, 11));
+        QTRY_COMPARE(h.host.events.last().data, Value("line"));
+        QTRY_COMPARE(first->property("selectedText").toString(), QString());
+        QMetaObject::invokeMethod(second, "deselect");
+        QTRY_VERIFY(h.host.events.last().data.isNil());
+        QCOMPARE(h.host.events.size(), 3);
+    }
+
     void badValuesShowTheErrorView_data()
     {
         QTest::addColumn<ValueMap>("control");
@@ -238,6 +322,8 @@ private slots:
         QTest::newRow("divider color") << ctl("Divider", 10, {{"color", "#zz"}}) << "";
         QTest::newRow("safe area without content") << ctl("SafeArea", 10, {})
                                                    << "SafeArea.content must be provided and visible";
+        QTest::newRow("selection area without content") << ctl("SelectionArea", 10, {})
+                                                        << "SelectionArea.content must be provided and visible";
     }
     void badValuesShowTheErrorView()
     {

@@ -10,7 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "GestureDetector", "Text", "Markdown", "AppBar",
+    "GestureDetector", "Markdown", "AppBar",
     "Dropdown",
 ]
 
@@ -129,20 +129,6 @@ class GestureDetector(Control):
         "scale_start": "ScaleStartEvent", "scale_update": "ScaleUpdateEvent", "scale_end": "ScaleEndEvent",
         "hover": "PointerEvent", "enter": "PointerEvent", "exit": "PointerEvent",
         "scroll": "PointerScrollEvent",
-    }
-
-
-class Text(Control):
-    """A run of text."""
-
-    type_name = "Text"
-    positional = "value"
-    properties = {
-        "value": "text", "size": "number: font size", "weight": "FontWeight", "italic": "bool",
-        "color": "color", "bgcolor": "color", "font_family": "text", "style": "TextStyle",
-        "theme_style": 'name of a theme text style ("titleLarge", "bodySmall"...)',
-        "text_align": "TextAlign", "max_lines": "int", "overflow": "TextOverflow", "selectable": "bool",
-        "spans": "list of TextSpan controls", "no_wrap": "bool",
     }
 
 

@@ -6,12 +6,47 @@ import os
 
 from .base import Control
 
-__all__ = ["Icon", "Image", "CircleAvatar", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
+__all__ = ["Text", "TextSpan", "Icon", "Image", "CircleAvatar", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
 
 _INDICATOR_SEMANTICS = {
     "semantics_label": "text read by screen readers",
     "semantics_value": "number: the value screen readers read (as decimal text)",
 }
+
+
+class Text(Control):
+    """A run of text; with ``spans``, rich text whose spans have their own styles and events."""
+
+    type_name = "Text"
+    positional = "value"
+    properties = {
+        "value": "text", "size": "number: font size", "weight": "FontWeight", "italic": "bool",
+        "color": "color", "bgcolor": "color", "font_family": "text", "style": "TextStyle",
+        "theme_style": 'name of a theme text style ("titleLarge", "bodySmall"...)',
+        "text_align": "TextAlign", "max_lines": "int", "overflow": "TextOverflow", "no_wrap": "bool",
+        "spans": "list of TextSpan controls shown after the value",
+        "semantics_label": "text read by screen readers instead of the text",
+        "selectable": "bool: the user can select the text", "show_selection_cursor": "bool",
+        "selection_cursor_color": "color", "selection_cursor_width": "number (default 2)",
+        "selection_cursor_height": "number", "enable_interactive_selection": "bool (default true)",
+    }
+    events = {
+        "tap": "Event: the selectable text was tapped",
+        "selection_change": 'Event: data {"selected_text", "cause", "selection": {"base_offset", '
+                            '"extent_offset", "affinity", "directional"}}',
+    }
+
+
+class TextSpan(Control):
+    """A piece of rich text inside ``Text(spans=[...])``, with its own style, children and events."""
+
+    type_name = "TextSpan"
+    positional = "text"
+    properties = {"text": "text", "style": "TextStyle", "spans": "list of TextSpan controls",
+                  "url": "address opened when the span is tapped", "semantics_label": "text",
+                  "spell_out": "bool"}
+    events = {"click": "Event: the span was tapped", "enter": "Event: the pointer entered the span",
+              "exit": "Event: the pointer left the span"}
 
 
 class Icon(Control):

@@ -4,7 +4,7 @@ from __future__ import annotations
 
 from .base import Control
 
-__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card"]
+__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card", "SelectionArea"]
 
 _LINE = {"thickness": "number (default 1)", "color": "color", "leading_indent": "number",
          "trailing_indent": "number", "radius": "BorderRadius or number: rounded line ends"}
@@ -57,3 +57,12 @@ class Card(Control):
         "semantic_container": "bool (default true): one node for screen readers",
         "show_border_on_foreground": "bool (default true): the shape's border over the content",
     }
+
+
+class SelectionArea(Control):
+    """Makes the texts inside its content selectable; "change" reports the selected text."""
+
+    type_name = "SelectionArea"
+    positional = "content"
+    properties = {"content": "control (required)"}
+    events = {"change": "Event: data is the selected text, or None when nothing is selected"}

@@ -1,7 +1,12 @@
-// Text: a run of plain text in a style, wrapping to the room it gets.
+// Text: a run of text in a style, wrapping to the room it gets; with spans, rich text whose
+// spans have their own styles and report taps and hovering; selectable text reports taps and
+// selection changes (also when it is selectable because a SelectionArea holds it).
 
-#include "framework/control_widget.h"
 #include "controls/display/display_controls.h"
+#include "controls/display/selection_scope.h"
+#include "framework/accessibility.h"
+#include "framework/control_widget.h"
+#include "framework/event_relay.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
 #include "props/enums.h"
@@ -13,15 +18,53 @@
 
 namespace {
 
+QString css(const TextStyle &s)
+{
+    QStringList out;
+    if (s.color)
+        out << QStringLiteral("color:%1").arg(s.color->name(QColor::HexRgb));
+    if (s.backgroundColor)
+        out << QStringLiteral("background-color:%1").arg(s.backgroundColor->name(QColor::HexRgb));
+    if (s.fontSize)
+        out << QStringLiteral("font-size:%1px").arg(*s.fontSize);
+    if (s.fontWeight)
+        out << QStringLiteral("font-weight:%1").arg(*s.fontWeight);
+    if (s.italic && *s.italic)
+        out << QStringLiteral("font-style:italic");
+    if (s.fontFamily)
+        out << QStringLiteral("font-family:'%1'").arg(s.fontFamily->toHtmlEscaped());
+    QStringList lines;
+    if (s.decoration) {
+        if (s.decoration->testFlag(TextDecoration::Underline))
+            lines << QStringLiteral("underline");
+        if (s.decoration->testFlag(TextDecoration::Overline))
+            lines << QStringLiteral("overline");
+        if (s.decoration->testFlag(TextDecoration::LineThrough))
+            lines << QStringLiteral("line-through");
+    }
+    out << QStringLiteral("text-decoration:%1").arg(lines.isEmpty() ? QStringLiteral("none") : lines.join(u' '));
+    return out.join(u';');
+}
+
+QString html(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\n', QLatin1String("<br/>"));
+}
+
 class TextControl : public ItemControlView<VisualLeaf> {
 public:
-    explicit TextControl(ControlWidget *widget) : ItemControlView(widget) { m_item->setWrapsWidth(true); }
+    explicit TextControl(ControlWidget *widget) : ItemControlView(widget)
+    {
+        m_item->setWrapsWidth(true);
+        m_relay = new EventRelay([this](const QString &name, const QVariant &data) { onInput(name, data); }, m_item);
+    }
 
     void build() override
     {
         const Control &c = *control();
         VORN_DEBUG(QStringLiteral("Text build: %1").arg(c.id()));
-        const bool selectable = c.get("selectable").toBool();
+        m_scope = selectionScopeOf(widget());
+        const bool selectable = c.get("selectable").toBool() || m_scope;
         const ColorScheme &scheme = theme().scheme;
         const TextStyle style = composedStyle(c, scheme);
         // What the text does not set comes from the surrounding default: the body style.
@@ -31,7 +74,7 @@ public:
         if (!theme().fontFamily.isEmpty())
             base.setFamily(theme().fontFamily);
         base.setPixelSize(14);
-        const QFont font = effective.font(base);
+        QFont font = effective.font(base);
         // Unless the text sets one, its color is the surrounding content color (a button's label
         // color), else the body style's.
         const QColor color = style.color ? *style.color
@@ -52,12 +95,36 @@ public:
         else if (ta == QLatin1String("justify"))
             align = Qt::AlignJustify;
 
-        QVariantMap props{{"text", c.getString("value")},
+        m_spans = parseTextSpans(c.children("spans"), &scheme, [](Control &span, const QString &name, const Value &data) {
+            span.triggerEvent(name, data);
+        });
+        m_flat.clear();
+        QStringList handLinks;
+        const bool rich = !m_spans.isEmpty();
+        QString text = c.getString("value");
+        if (rich) {
+            TextStyle root = effective;
+            root.color = color;
+            text = QStringLiteral("<span style=\"%1\">%2").arg(css(root), html(text));
+            for (const InlineSpan &span : std::as_const(m_spans))
+                text += spanHtml(span, root, handLinks);
+            text += QStringLiteral("</span>");
+        }
+
+        // Rich text measures its width without the letter spacing it then draws with: it keeps
+        // none, so that a line laid out at its own width does not wrap.
+        if (rich)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        QVariantMap props{{"text", text},
                           {"font", font},
                           {"color", color},
-                          {"horizontalAlignment", align}};
+                          {"horizontalAlignment", align},
+                          {"relay", QVariant::fromValue<QObject *>(m_relay)},
+                          {"textFormat", rich ? 1 /* RichText */ : 0 /* PlainText */}};
+        if (rich)
+            props.insert("handLinks", handLinks);
+        const auto maxLines = c.getOptionalInt("max_lines");
         if (!selectable) {
-            const auto maxLines = c.getOptionalInt("max_lines");
             // A line is as tall as the font's ascent and descent, or "height" times the font
             // size. The text item puts all of a taller line's extra room below the glyphs;
             // shifting them down by half of it spreads it evenly above and below.
@@ -77,15 +144,30 @@ public:
             props.insert("maximumLineCount", maxLines ? int(*maxLines) : INT_MAX);
             props.insert("elide", ellipsis ? int(Qt::ElideRight) : int(Qt::ElideNone));
             props.insert("wrapMode", c.getBool("no_wrap") ? 0 /* NoWrap */ : 4 /* Wrap */);
+        } else {
+            const QColor caret = ui::color(c.get("selection_cursor_color"), &scheme).value_or(scheme.primary);
+            props.insert("showCursor", c.getBool("show_selection_cursor"));
+            props.insert("caretColor", caret);
+            props.insert("caretWidth", c.getDouble("selection_cursor_width", 2));
+            props.insert("caretHeight", c.getDouble("selection_cursor_height", -1));
+            props.insert("selectByMouse", c.getBool("enable_interactive_selection", true));
+            props.insert("wrapMode", c.getBool("no_wrap") ? 0 /* NoWrap */ : 4 /* Wrap */);
+            props.insert("selectionColor", scheme.primary.lighter(160));
+            props.insert("selectedTextColor", color);
         }
         // Centred or right-aligned text fills the width it is given.
         m_item->setExpands(align != (rtl ? Qt::AlignRight : Qt::AlignLeft));
 
-        if (!m_item->visual() || selectable != m_selectable) {
+        const QString look = selectable ? QStringLiteral("SelectableTextView")
+                             : rich     ? QStringLiteral("RichTextView")
+                                        : QStringLiteral("TextView");
+        if (!rich && !selectable)
+            props.remove("relay"); // the plain look reports nothing
+        if (!m_item->visual() || look != m_look) {
             // All values go in before the text item completes, so it lays its text out once.
-            m_selectable = selectable;
-            m_item->setVisual(context()->createVisual(
-                selectable ? QStringLiteral("SelectableTextView") : QStringLiteral("TextView"), m_item, props));
+            m_look = look;
+            m_reported.reset();
+            m_item->setVisual(context()->createVisual(look, m_item, props));
         } else {
             QQuickItem *t = m_item->visual();
             for (auto it = props.cbegin(); it != props.cend(); ++it) {
@@ -94,9 +176,89 @@ public:
                     t->setProperty(name.constData(), it.value());
             }
         }
+        if (const auto label = c.getOptionalString("semantics_label"); label && !label->isEmpty())
+            accessibility::describe(m_item->visual(), {.role = QAccessible::StaticText, .name = *label, .focusable = false});
     }
 
 private:
+    // One span and its children as rich text; spans that react become links "span:<n>".
+    QString spanHtml(const InlineSpan &span, const TextStyle &outer, QStringList &handLinks)
+    {
+        const TextStyle style = span.style ? outer.merge(*span.style) : outer;
+        const bool reacts = span.active && (span.hasTapHandler() || span.onEnter || span.onExit);
+        // A span that reacts is one link (its children inside it): its own text carries the link.
+        const QString tag = reacts ? QStringLiteral("a") : QStringLiteral("span");
+        QString out = QStringLiteral("<%1 style=\"%2\"").arg(tag, css(style));
+        if (reacts) {
+            const QString link = QStringLiteral("span:%1").arg(m_flat.size());
+            m_flat.append(span);
+            if (span.showsHandCursor())
+                handLinks << link;
+            out += QStringLiteral(" href=\"%1\"").arg(link);
+        }
+        out += QLatin1Char('>') + html(span.text);
+        for (const InlineSpan &child : span.children)
+            out += spanHtml(child, style, handLinks);
+        out += QStringLiteral("</%1>").arg(tag);
+        return out;
+    }
+
+    const InlineSpan *spanOf(const QVariant &link) const
+    {
+        const QString text = link.toString();
+        if (!text.startsWith(QLatin1String("span:")))
+            return nullptr;
+        bool ok = false;
+        const int i = text.mid(5).toInt(&ok);
+        return ok && i >= 0 && i < m_flat.size() ? &m_flat[i] : nullptr;
+    }
+
+    void onInput(const QString &name, const QVariant &data)
+    {
+        const ControlPtr c = control();
+        if (name == QLatin1String("span_tap")) {
+            if (const InlineSpan *span = spanOf(data))
+                span->tap();
+        } else if (name == QLatin1String("span_hover")) {
+            const InlineSpan *now = spanOf(data);
+            const InlineSpan *before = spanOf(m_hovered);
+            if (now == before)
+                return;
+            if (before)
+                before->exit();
+            m_hovered = data.toString();
+            if (now)
+                now->enter();
+        } else if (name == QLatin1String("tap")) {
+            if (!c->disabled())
+                c->triggerEvent(QStringLiteral("tap"));
+        } else if (name == QLatin1String("selection")) {
+            const QVariantMap m = data.toMap();
+            const int start = m.value("start").toInt(), end = m.value("end").toInt(), cursor = m.value("cursor").toInt();
+            TextSelection selection;
+            // The end the user moved is the extent.
+            selection.baseOffset = cursor == start && start != end ? end : start;
+            selection.extentOffset = cursor == start && start != end ? start : end;
+            selection.directional = false;
+            if (m_reported == selection)
+                return;
+            m_reported = selection;
+            if (m_scope) {
+                QString selected;
+                if (QQuickItem *look = m_item->visual())
+                    selected = look->property("selectedText").toString();
+                m_scope->textSelectionChanged(m_item->visual(), selected);
+            }
+            QString cause = m.value("cause").toString();
+            if (cause.isEmpty())
+                cause = QStringLiteral("unknown");
+            c->triggerEvent(QStringLiteral("selection_change"),
+                            ValueMap{{"selected_text", c->getString("value")},
+                                     {"cause", cause},
+                                     {"selection", selection.toMap()}});
+        }
+    }
+
     // The style map and the theme style, then the direct properties over them.
     TextStyle composedStyle(const Control &c, const ColorScheme &scheme) const
     {
@@ -122,7 +284,13 @@ private:
         return style;
     }
 
-    bool m_selectable = false;
+    EventRelay *m_relay;
+    SelectionScope *m_scope = nullptr;
+    QString m_look;
+    QList<InlineSpan> m_spans;
+    QList<InlineSpan> m_flat; // the spans that react, by their link number
+    QString m_hovered;
+    std::optional<TextSelection> m_reported;
 };
 
 } // namespace

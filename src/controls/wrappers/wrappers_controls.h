@@ -12,3 +12,4 @@ std::unique_ptr<ControlView> createVerticalDividerControl(ControlWidget *widget)
 std::unique_ptr<ControlView> createPlaceholderControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSafeAreaControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCardControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSelectionAreaControl(ControlWidget *widget);

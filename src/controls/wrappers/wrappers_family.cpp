@@ -10,4 +10,5 @@ VORN_CONTROL_FAMILY(wrappers)
     table.add("Placeholder"_L1, createPlaceholderControl);
     table.add("SafeArea"_L1, createSafeAreaControl);
     table.add("Card"_L1, createCardControl);
+    table.add("SelectionArea"_L1, createSelectionAreaControl);
 }
