@@ -392,6 +392,77 @@ private slots:
         QTRY_VERIFY(!h.find(52) || !h.find(52)->window());
         QCOMPARE(names(h.host.events), (QStringList{"click", "_update _open", "_update _dismissed", "dismiss"}));
     }
+
+    // A bottom sheet rises from the bottom edge, at most 9/16 of the window high unless
+    // scrollable; the barrier closes it unless not dismissible; dragged down far enough it closes.
+    void bottomSheet_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("barrier") << true << false;
+        QTest::newRow("not dismissible") << false << false;
+        QTest::newRow("dragged down") << false << true;
+    }
+    void bottomSheet()
+    {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, drag);
+        UiHarness h(QSize(480, 400));
+        h.render(page({ctl("BottomSheet", 70, {{"dismissible", dismissible}, {"draggable", drag}, {"on_dismiss", true},
+                                               {"show_drag_handle", true},
+                                               {"content", ctl("Container", 71, {{"height", 600}, {"bgcolor", "#00ff00"}})}})}));
+        openDialog(h, 70, 71);
+        const QRectF body = h.sceneRect(h.find(71));
+        QVERIFY2(qAbs(body.bottom() - 400) < 1 && body.height() <= 400 * 9 / 16.0, qPrintable(QString::number(body.height())));
+        h.host.events.clear();
+        if (drag) {
+            // By the drag handle above the body.
+            const QPoint start(240, int(body.top()) - 24);
+            QTest::mousePress(&h.window, Qt::LeftButton, {}, start);
+            for (int dy = 15; dy <= 150; dy += 15)
+                QTest::mouseMove(&h.window, start + QPoint(0, dy));
+            QTest::mouseRelease(&h.window, Qt::LeftButton, {}, start + QPoint(0, 150));
+        } else {
+            QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        const bool closes = dismissible || drag;
+        if (!closes) {
+            QTest::qWait(300);
+            QCOMPARE(shownPopups(h.window).size(), 1);
+            QVERIFY(h.host.events.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        QCOMPARE(names(h.host.events), QStringList{"dismiss"});
+        QVERIFY(!h.host.controls().get(70)->getBool("open"));
+    }
+
+    // The iOS-style popup holds an action sheet: its actions and cancel button take real clicks;
+    // without content the popup shows its error and opens nothing.
+    void cupertinoActionSheet()
+    {
+        UiHarness h(QSize(480, 400));
+        h.render(page({ctl("CupertinoBottomSheet", 80, {{"content", ctl("CupertinoActionSheet", 81, {
+                           {"title", "Photo"}, {"message", "Choose a source"},
+                           {"actions", ValueList{ctl("CupertinoActionSheetAction", 82, {{"content", "Camera"}, {"on_click", true}}),
+                                                 ctl("CupertinoActionSheetAction", 83, {{"content", "Delete"}, {"destructive", true}, {"on_click", true}})}},
+                           {"cancel", ctl("CupertinoActionSheetAction", 84, {{"content", "Cancel"}, {"on_click", true}})}})}}),
+                       ctl("CupertinoBottomSheet", 90, {})}));
+        patch(h, 90, {{"open", true}});
+        QCOMPARE(h.find(90)->errorText(), QStringLiteral("CupertinoButtomSheet.content is empty."));
+        openDialog(h, 80, 84);
+        QCOMPARE(shownPopups(h.window).size(), 1);
+        // Camera above Delete above Cancel, all near the bottom edge.
+        QVERIFY(h.sceneRect(h.find(82)).bottom() <= h.sceneRect(h.find(83)).top() + 1);
+        QVERIFY(h.sceneRect(h.find(83)).bottom() < h.sceneRect(h.find(84)).top());
+        QVERIFY(qAbs(h.sceneRect(h.find(84)).bottom() - 392) < 2);
+        h.host.events.clear();
+        for (qint64 id : {83, 84})
+            QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(id)));
+        QCOMPARE(names(h.host.events), (QStringList{"click", "click"}));
+        QCOMPARE(h.host.events[0].id, 83);
+        QCOMPARE(h.host.events[1].id, 84);
+    }
 };
 
 QTEST_MAIN(TestUiDialogs)

@@ -1,5 +1,5 @@
-"""Dialogs and overlays: alert dialogs (Material and iOS-style) and their actions, snack bars and
-banners.
+"""Dialogs and overlays: alert dialogs (Material and iOS-style) and their actions, snack bars,
+banners, bottom sheets and the iOS-style action sheet.
 
 A dialog-like control lives in ``page.dialogs`` and shows while its ``open`` is true:
 ``page.open(dialog)`` puts it there and opens it, ``page.close(dialog)`` closes it. When the user
@@ -13,7 +13,8 @@ from .base import Control
 
 __all__ = [
     "AlertDialog", "AdaptiveAlertDialog", "CupertinoAlertDialog", "CupertinoDialogAction",
-    "CupertinoActionSheetAction", "SnackBar", "SnackBarAction", "Banner",
+    "CupertinoActionSheetAction", "SnackBar", "SnackBarAction", "Banner", "BottomSheet", "CupertinoBottomSheet",
+    "CupertinoActionSheet",
 ]
 
 _OPEN = {
@@ -148,3 +149,44 @@ class Banner(_Bar):
         "content_text_style": "TextStyle", "elevation": "number",
     }
     events = {"dismiss": "Event: it closed", "visible": "Event: it appeared"}
+
+
+class BottomSheet(Control):
+    """A Material modal sheet that rises from the bottom edge."""
+
+    type_name = "BottomSheet"
+    positional = "content"
+    properties = {
+        "open": "bool: shown while true", "content": "control (required)",
+        "dismissible": "bool (default true): a click on the barrier or Escape closes it",
+        "draggable": "bool: dragging it down closes it", "show_drag_handle": "bool",
+        "scrollable": "bool: may take the full height (else at most 9/16)",
+        "fullscreen": "bool: fills the window", "maintain_bottom_view_insets_padding": "bool",
+        "use_safe_area": "bool", "bgcolor": "color", "elevation": "number", "shape": "OutlinedBorder",
+        "clip_behavior": "ClipBehavior", "size_constraints": "BoxConstraints (default at most 640 wide)",
+        "animation_style": "AnimationStyle", "barrier_color": "color",
+    }
+    events = _DISMISS
+
+
+class CupertinoBottomSheet(Control):
+    """An iOS-style modal popup from the bottom edge (holds a CupertinoActionSheet or a picker)."""
+
+    type_name = "CupertinoBottomSheet"
+    positional = "content"
+    properties = {
+        "open": "bool: shown while true", "content": "control (required)",
+        "height": "number (default 220): the height of a picker content",
+        "padding": "Padding around a picker content", "bgcolor": "color behind a picker content",
+        "modal": "bool: a click outside does not close it", "barrier_color": "color",
+    }
+    events = _DISMISS
+
+
+class CupertinoActionSheet(Control):
+    """An iOS-style action sheet: title, message, actions and a separate cancel button."""
+
+    type_name = "CupertinoActionSheet"
+    lists = ("actions",)
+    properties = {"title": "text or control", "message": "text or control",
+                  "actions": "list of CupertinoActionSheetAction", "cancel": "control: the cancel button"}

@@ -18,9 +18,29 @@ void ConstrainedBox::setRange(const LayoutConstraints &range)
     markNeedsLayout();
 }
 
+void ConstrainedBox::setMaxHeightFactor(qreal factor)
+{
+    if (factor == m_heightFactor)
+        return;
+    m_heightFactor = factor;
+    markNeedsLayout();
+}
+
+void ConstrainedBox::setFills(bool fills)
+{
+    if (fills == m_fills)
+        return;
+    m_fills = fills;
+    markNeedsLayout();
+}
+
 QSizeF ConstrainedBox::performLayout(const LayoutConstraints &constraints)
 {
-    const LayoutConstraints inner = m_range.enforce(constraints);
+    LayoutConstraints inner = m_fills ? LayoutConstraints{constraints.maxWidth, constraints.maxWidth,
+                                                          constraints.maxHeight, constraints.maxHeight}
+                                      : m_range.enforce(constraints);
+    if (m_heightFactor < 1 && constraints.hasBoundedHeight())
+        inner.maxHeight = std::max(inner.minHeight, std::min(inner.maxHeight, constraints.maxHeight * m_heightFactor));
     LayoutItem *child = layoutChildren().value(0);
     if (!child)
         return {inner.constrainWidth(0), inner.constrainHeight(0)};

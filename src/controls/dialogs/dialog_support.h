@@ -21,6 +21,10 @@ class ConstrainedBox : public LayoutItem {
 public:
     explicit ConstrainedBox(QQuickItem *parent = nullptr) : LayoutItem(parent) {}
     void setRange(const LayoutConstraints &range);
+    // The child's height at most this share of the offered height (a sheet's 9/16).
+    void setMaxHeightFactor(qreal factor);
+    // The child fills all the room offered (a full-screen sheet).
+    void setFills(bool fills);
     void setChild(LayoutItem *child) { setLayoutChildren({child}); }
 
 protected:
@@ -28,6 +32,8 @@ protected:
 
 private:
     LayoutConstraints m_range;
+    qreal m_heightFactor = 1;
+    bool m_fills = false;
 };
 
 // A padded box over a painted surface (BoxDecorationItem) that takes the pointer.

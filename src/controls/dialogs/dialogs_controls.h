@@ -11,3 +11,6 @@ std::unique_ptr<ControlView> createCupertinoDialogActionControl(ControlWidget *w
 std::unique_ptr<ControlView> createCupertinoActionSheetActionControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSnackBarControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createBannerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createBottomSheetControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoBottomSheetControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoActionSheetControl(ControlWidget *widget);

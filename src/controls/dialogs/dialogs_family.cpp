@@ -15,4 +15,7 @@ VORN_CONTROL_FAMILY(dialogs)
     table.add("CupertinoActionSheetAction"_L1, createCupertinoActionSheetActionControl);
     table.add("SnackBar"_L1, createSnackBarControl);
     table.add("Banner"_L1, createBannerControl);
+    table.add("BottomSheet"_L1, createBottomSheetControl);
+    table.add("CupertinoBottomSheet"_L1, createCupertinoBottomSheetControl);
+    table.add("CupertinoActionSheet"_L1, createCupertinoActionSheetControl);
 }
