@@ -366,6 +366,50 @@ def input_section() -> vorn.Control:
     )
 
 
+def dialogs_section(page: vorn.Page) -> vorn.Control:
+    """Dialogs and overlays: alerts, a question answered in one line, snack bars, a banner and
+    the sheets."""
+    status = vorn.Text("No answer yet")
+
+    alert = vorn.AlertDialog(
+        icon=vorn.Icons.DELETE, title="Delete the draft?", content=vorn.Text("It cannot be brought back."),
+        on_dismiss=lambda e: setattr(status, "value", "Alert closed"))
+    alert.actions = [vorn.TextButton("Cancel", on_click=lambda e: page.close(alert)),
+                     vorn.TextButton("Delete", on_click=lambda e: page.close(alert))]
+    ios_alert = vorn.CupertinoAlertDialog(
+        title="Allow notifications?", content=vorn.Text("You can change this in Settings."),
+        actions=[vorn.CupertinoDialogAction("Don't allow", on_click=lambda e: page.close(ios_alert)),
+                 vorn.CupertinoDialogAction("Allow", default=True, on_click=lambda e: page.close(ios_alert))])
+    snack = vorn.SnackBar("Draft saved", action="Undo", behavior="floating", width=360,
+                          on_action=lambda e: setattr(status, "value", "Undone"))
+    banner = vorn.Banner("You are offline: changes are kept on this computer.", leading=vorn.Icons.WIFI_OFF)
+    banner.actions = [vorn.TextButton("Dismiss", on_click=lambda e: page.close(banner))]
+    sheet = vorn.BottomSheet(vorn.Container(vorn.Text("A modal bottom sheet: drag it down or click outside."),
+                                            padding=24),
+                             show_drag_handle=True, draggable=True)
+    action_sheet = vorn.CupertinoBottomSheet(vorn.CupertinoActionSheet(
+        title="Photo", message="Where from?",
+        actions=[vorn.CupertinoActionSheetAction("Camera", on_click=lambda e: page.close(action_sheet)),
+                 vorn.CupertinoActionSheetAction("Library", on_click=lambda e: page.close(action_sheet))],
+        cancel=vorn.CupertinoActionSheetAction("Cancel", default=True, on_click=lambda e: page.close(action_sheet))))
+
+    async def ask(e):
+        answer = await vorn.ask(page, "Keep the new layout?", actions=["Revert", "Keep"])
+        status.value = f"Answer: {answer}"
+
+    def opener(label, dialog):
+        return vorn.OutlinedButton(label, on_click=lambda e: page.open(dialog))
+
+    return section(
+        "Dialogs",
+        vorn.Row([opener("Alert", alert), opener("iOS alert", ios_alert),
+                  vorn.FilledButton("Ask", on_click=ask)], spacing=8),
+        vorn.Row([opener("Snack bar", snack), opener("Banner", banner), opener("Bottom sheet", sheet),
+                  opener("Action sheet", action_sheet)], spacing=8),
+        status,
+    )
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -384,6 +428,7 @@ def main(page: vorn.Page):
         lists_section(),
         menus_section(),
         input_section(),
+        dialogs_section(page),
     )
 
 

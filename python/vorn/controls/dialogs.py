@@ -9,12 +9,15 @@ closes it (the barrier, Escape, a back request) the client sets ``open`` back to
 
 from __future__ import annotations
 
+import asyncio
+from typing import Optional, Sequence
+
 from .base import Control
 
 __all__ = [
     "AlertDialog", "AdaptiveAlertDialog", "CupertinoAlertDialog", "CupertinoDialogAction",
     "CupertinoActionSheetAction", "SnackBar", "SnackBarAction", "Banner", "BottomSheet", "CupertinoBottomSheet",
-    "CupertinoActionSheet",
+    "CupertinoActionSheet", "show_dialog", "ask",
 ]
 
 _OPEN = {
@@ -190,3 +193,52 @@ class CupertinoActionSheet(Control):
     lists = ("actions",)
     properties = {"title": "text or control", "message": "text or control",
                   "actions": "list of CupertinoActionSheetAction", "cancel": "control: the cancel button"}
+
+
+async def show_dialog(page, dialog: Control) -> None:
+    """Opens a dialog-like control (``page.open``) and waits until it closes, however it closes.
+
+    The dialog's own ``on_dismiss`` handler still runs.
+    """
+    closed = asyncio.get_running_loop().create_future()
+    previous = dialog.on_dismiss if callable(dialog.on_dismiss) else None
+
+    def on_dismiss(e):
+        if not closed.done():
+            closed.set_result(None)
+        return previous(e) if previous else None
+
+    dialog.on_dismiss = on_dismiss
+    try:
+        page.open(dialog)
+        await closed
+    finally:
+        dialog.on_dismiss = previous
+
+
+async def ask(page, title: str, content=None, actions: Sequence[str] = ("Cancel", "OK"), **props) -> Optional[str]:
+    """Shows an alert dialog with one text button per action and gives the label of the one
+    pressed, or None when the dialog was closed otherwise (Escape, the barrier)::
+
+        if await vorn.ask(page, "Delete the file?", actions=["Keep", "Delete"]) == "Delete": ...
+    """
+    from .buttons import TextButton
+    from .core import Text
+
+    chosen: Optional[str] = None
+    dialog = AlertDialog(title=title, content=Text(content) if isinstance(content, str) else content, **props)
+
+    def choose(label: str):
+        def on_click(e):
+            nonlocal chosen
+            chosen = label
+            page.close(dialog)
+        return on_click
+
+    dialog.actions = [TextButton(label, on_click=choose(label)) for label in actions]
+    try:
+        await show_dialog(page, dialog)
+    finally:
+        if dialog in page.dialogs:
+            page.dialogs.remove(dialog)
+    return chosen

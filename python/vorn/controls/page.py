@@ -176,6 +176,10 @@ class Page(Control):
         super().__init__(**props)
         self["window"] = window
         self["views"] = list(views)
+        # The dialog and overlay holders go out with the first page: a view finds them when it
+        # is first built.
+        self["_overlay"] = _Overlay()
+        self["_dialogs"] = _Dialogs()
 
     @property
     def window(self) -> Control:

@@ -247,10 +247,9 @@ async def test_page_go_open_close_and_keyboard_events():
 
     page.open(dialog)
     action, body = await client.recv()
-    ops = body["patch"][1:]
-    added = [op[2] for op in ops if op[0] == 0 and op[2] in ("_overlay", "_dialogs")]
-    assert action == 2 and body["id"] == 1 and sorted(added) == ["_dialogs", "_overlay"]
-    shown = next(op[3] for op in ops if op[2] == "_dialogs")["controls"][0]
+    # The page's holders went out with the first page; opening adds the dialog to "_dialogs".
+    assert action == 2 and body["id"] == patch["_dialogs"]["_i"] and patch["_overlay"]["_c"] == "Overlay"
+    shown = body["patch"][1][3]
     assert shown["_c"] == "AlertDialog" and shown["open"] is True
     page.close(dialog)
     assert (await client.recv())[1] == {"id": shown["_i"], "patch": [[0], [0, 0, "open", False]]}
