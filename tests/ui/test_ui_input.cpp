@@ -299,8 +299,10 @@ private slots:
     {
         UiHarness h;
         QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"password", true}, {"can_reveal_password", true},
+                                                                      {"autofill_hints", ValueList{"PASSWORD", "x"}},
                                                                       {"on_change", true}})}), 2);
         QVERIFY(text);
+        QCOMPARE(text->property("autofillHints").toStringList(), QStringList{"password"});
         typeText(h, "s3cret");
         QCOMPARE(text->property("echoMode").toInt(), 2);
         QCOMPARE(child(h)->getString("value"), QStringLiteral("s3cret"));
@@ -500,13 +502,17 @@ private slots:
                                                                 {"on_change", true}, {"on_submit", true}})});
         channel->receive(MessageAction::registerClient,
                          ValueMap{{"session_id", "s1"}, {"page_patch", ValueMap{{"views", ValueList{view}}}}, {"error", Value()}});
-        QQuickItem *text = nullptr;
-        QTRY_VERIFY((text = [&]() -> QQuickItem * {
-            for (QQuickItem *item : app.window()->contentItem()->findChildren<QQuickItem *>())
-                if (item->property("echoMode").isValid())
-                    return item;
+        // The field's text item, searched through the window's items.
+        std::function<QQuickItem *(QQuickItem *)> findText = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->property("echoMode").isValid())
+                return item;
+            for (QQuickItem *kid : item->childItems())
+                if (QQuickItem *found = findText(kid))
+                    return found;
             return nullptr;
-        }()));
+        };
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = findText(app.window()->contentItem())));
         QTRY_VERIFY(text->width() > 0);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, text->mapToScene(QPointF(10, text->height() / 2)).toPoint());
         QTRY_VERIFY(text->hasActiveFocus());

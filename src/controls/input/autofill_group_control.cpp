@@ -22,13 +22,10 @@ public:
         ControlWidget *content = buildWidget("content");
         if (!content)
             throw StateError(QStringLiteral("AutofillGroup control has no content."));
-        // "commit" or "cancel"; anything else counts as "commit".
-        m_commitOnDispose = c.getString("dispose_action").toLower() != QLatin1String("cancel");
+        // "dispose_action" ("commit" or "cancel") tells a platform autofill service what to do
+        // with the group's fields when it goes; there is none to tell here.
         m_item->setChild(content);
     }
-
-private:
-    bool m_commitOnDispose = true;
 };
 
 } // namespace

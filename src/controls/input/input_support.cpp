@@ -3,6 +3,7 @@
 #include "models/errors.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace input {
 
@@ -186,6 +187,14 @@ QList<int> matchingOptions(const QList<Suggestion> &suggestions, const QString &
         if (suggestions[i].key.contains(text, Qt::CaseInsensitive))
             out.append(i);
     return out;
+}
+
+IconGlyph glyphNamed(bool cupertino, const char *name)
+{
+    for (const IconGlyph &g : cupertino ? cupertinoIcons() : materialIcons())
+        if (std::strcmp(g.name, name) == 0)
+            return g;
+    return IconGlyph{name, U'?', 0, false};
 }
 
 } // namespace input

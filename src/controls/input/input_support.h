@@ -6,6 +6,7 @@
 
 #include "models/value.h"
 #include "props/enums.h"
+#include "props/icons.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -67,5 +68,8 @@ QList<Suggestion> parseSuggestions(const Value &value);
 // Indexes of the suggestions whose key contains the text (case-insensitively), in list order;
 // none for an empty text.
 QList<int> matchingOptions(const QList<Suggestion> &suggestions, const QString &text);
+
+// A glyph of the built-in icon tables by name (the fields' eye, clear and search marks).
+IconGlyph glyphNamed(bool cupertino, const char *name);
 
 } // namespace input

@@ -28,17 +28,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <cstring>
 
 namespace {
-
-IconGlyph materialGlyph(const char *name)
-{
-    for (const IconGlyph &g : materialIcons())
-        if (std::strcmp(g.name, name) == 0)
-            return g;
-    return IconGlyph{name, U'?', 0, false};
-}
 
 class SearchBarControl : public ItemControlView<FieldBox>, public QObject {
 public:
@@ -139,7 +130,7 @@ public:
         // Leading and trailing controls; a search glyph when no leading is given.
         LayoutItem *leading = buildWidget("bar_leading");
         if (!leading) {
-            const IconGlyph g = materialGlyph("search");
+            const IconGlyph g = input::glyphNamed(false, "search");
             QFont f(g.fontFamily());
             f.setPixelSize(24);
             leading = glyphLeaf(m_searchGlyph, g.text(), f, s.onSurface);
@@ -450,7 +441,7 @@ private:
 
     LayoutItem *glyphButton(VisualLeaf *&leaf, const char *icon, const QString &action, QColor color, const QString &name)
     {
-        const IconGlyph g = materialGlyph(icon);
+        const IconGlyph g = input::glyphNamed(false, icon);
         const QVariantMap props{{"relay", QVariant::fromValue<QObject *>(m_viewRelay)},
                                 {"action", action},
                                 {"glyph", g.text()},

@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QFontMetricsF>
 
-#include <cstring>
 
 namespace {
 
@@ -29,15 +28,6 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
-}
-
-// A glyph of the built-in tables by name.
-IconGlyph glyphNamed(bool cupertino, const char *name)
-{
-    for (const IconGlyph &g : cupertino ? cupertinoIcons() : materialIcons())
-        if (std::strcmp(g.name, name) == 0)
-            return g;
-    return IconGlyph{name, U'?', 0, false};
 }
 
 QFont baseFont(const UiTheme &theme, qreal size)
@@ -105,7 +95,9 @@ TextFieldEditor::Look editorLook(const Control &c, const UiTheme &theme, const T
                         {"selectByMouse", interactive},
                         {"activeFocusOnPress", c.getBool("can_request_focus", true)},
                         {"activeFocusOnTab", c.getBool("can_request_focus", true)},
-                        {"inputMethodHints", inputMethodHints(c, obscured)}};
+                        {"inputMethodHints", inputMethodHints(c, obscured)},
+                        // Kept for a platform autofill service (a Linux desktop has none).
+                        {"autofillHints", input::autofillHints(c.get("autofill_hints"))}};
     if (!multiline) {
         look.editorProps.insert("echoMode", obscured ? 2 /* Password */ : 0 /* Normal */);
         const QString mask = c.getString("obscuring_character", QStringLiteral("•"));
@@ -187,8 +179,6 @@ public:
         delete m_editor;
     }
 
-    QList<QByteArray> ownProperties() const override { return {}; }
-
 protected:
     // Rebuilds what depends on the text alone (label, counter, visibility modes).
     virtual void textChanged() = 0;
@@ -207,7 +197,7 @@ protected:
             dropReveal();
             return nullptr;
         }
-        const IconGlyph glyph = glyphNamed(cupertino, cupertino ? (m_revealed ? "eye_slash" : "eye")
+        const IconGlyph glyph = input::glyphNamed(cupertino, cupertino ? (m_revealed ? "eye_slash" : "eye")
                                                                 : (m_revealed ? "visibility_off" : "visibility"));
         const QVariantMap props{{"relay", QVariant::fromValue<QObject *>(m_relay)},
                                 {"action", QStringLiteral("reveal")},
@@ -216,7 +206,7 @@ protected:
                                 {"glyphSize", cupertino ? 20 : 24},
                                 {"color", color},
                                 {"boxWidth", cupertino ? 24 : 48},
-                                {"boxHeight", cupertino ? 24 : 48},
+                                {"boxHeight", 24}, // inside the frame's padding: the field stays 56 high
                                 {"rightPadding", cupertino ? 15 : 0}};
         setLeafLook(m_reveal, props);
         m_reveal->visual()->setObjectName(QStringLiteral("revealToggle"));
@@ -722,7 +712,7 @@ public:
         m_suffixItem = reveal ? nullptr : buildTextOrWidget("suffix", &affix);
         if (reveal)
             reconcile("suffix", {});
-        const IconGlyph x = glyphNamed(true, "xmark_circle_fill");
+        const IconGlyph x = input::glyphNamed(true, "xmark_circle_fill");
         setLeafLook(m_clear, {{"relay", QVariant::fromValue<QObject *>(m_relay)},
                               {"action", QStringLiteral("clear")},
                               {"glyph", x.text()},
