@@ -410,6 +410,45 @@ def dialogs_section(page: vorn.Page) -> vorn.Control:
     )
 
 
+def navigation_section() -> vorn.Control:
+    """Navigation: a pagelet framed like a view, with an app bar, a navigation bar that switches
+    the content, a drawer opened from Python, a docked button in a notched bottom bar, and a rail."""
+    pages = ["Home", "Search", "Settings"]
+    body = vorn.Text(pages[0], size=20)
+
+    def switched(e: vorn.Event):
+        body.value = pages[bar.selected_index]
+
+    async def open_drawer(e: vorn.Event):
+        await frame.show_drawer()
+
+    bar = vorn.NavigationBar(
+        [vorn.NavigationBarDestination(icon=vorn.Icons.HOME, label="Home"),
+         vorn.NavigationBarDestination(icon=vorn.Icons.SEARCH, label="Search"),
+         vorn.NavigationBarDestination(icon=vorn.Icons.SETTINGS, label="Settings")],
+        on_change=switched)
+    drawer = vorn.NavigationDrawer([
+        vorn.Text("Mail", size=14),
+        vorn.NavigationDrawerDestination(icon=vorn.Icons.INBOX, label="Inbox"),
+        vorn.NavigationDrawerDestination(icon=vorn.Icons.SEND, label="Sent"),
+    ])
+    frame = vorn.Pagelet(
+        vorn.Container(body, alignment=vorn.Alignment.CENTER),
+        appbar=vorn.AppBar("Pagelet", actions=[vorn.IconButton(vorn.Icons.MENU, on_click=open_drawer)]),
+        navigation_bar=bar, drawer=drawer, width=380, height=420,
+        floating_action_button=vorn.FloatingActionButton(icon=vorn.Icons.ADD))
+    docked = vorn.Pagelet(
+        vorn.Text("A notched bottom bar"), width=380, height=240,
+        bottom_appbar=vorn.BottomAppBar(shape={"_type": "circular"}),
+        floating_action_button=vorn.FloatingActionButton(icon=vorn.Icons.ADD),
+        floating_action_button_location="centerDocked")
+    rail = vorn.NavigationRail(
+        [vorn.NavigationRailDestination(icon=vorn.Icons.FAVORITE, label="First"),
+         vorn.NavigationRailDestination(icon=vorn.Icons.BOOKMARK, label="Second")],
+        selected_index=0, height=240)
+    return section("Navigation", vorn.Row([frame, docked, rail], vertical_alignment="start"))
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -429,6 +468,7 @@ def main(page: vorn.Page):
         menus_section(),
         input_section(),
         dialogs_section(page),
+        navigation_section(),
     )
 
 

@@ -10,7 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "GestureDetector", "Markdown", "AppBar",
+    "GestureDetector", "Markdown",
     "Dropdown",
 ]
 
@@ -140,16 +140,6 @@ class Markdown(Control):
     properties = {"value": "Markdown text", "selectable": "bool", "extension_set": "text",
                   "code_theme": "text: highlight style of code blocks"}
     events = {"tap_link": "Event: data is the address"}
-
-
-class AppBar(Control):
-    """The bar at the top of a view."""
-
-    type_name = "AppBar"
-    positional = "title"
-    lists = ("actions",)
-    properties = {"title": "text or control", "leading": "control", "actions": "list of controls",
-                  "bgcolor": "color", "center_title": "bool", "automatically_imply_leading": "bool"}
 
 
 class Dropdown(Control):

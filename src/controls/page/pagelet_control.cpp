@@ -51,6 +51,7 @@ public:
         ControlWidget *content = buildWidget("content");
         if (!content)
             throw VornError(QStringLiteral("Pagelet.content must be provided and visible"));
+        m_parts->setDrawers(c.child("drawer"), c.child("end_drawer"));
         // A bar of another type is ignored.
         const ControlPtr bar = c.child("appbar");
         const bool barType = bar && (bar->type() == QLatin1String("AppBar") || bar->type() == QLatin1String("CupertinoAppBar"));
@@ -72,7 +73,6 @@ public:
             body.append(sheet);
         }
         m_body->setLayoutChildren(body);
-        m_parts->setDrawers(drawer ? drawer->control() : nullptr, endDrawer ? endDrawer->control() : nullptr);
         m_frame->setParts({appBar, m_body, bottom, buildWidget("floating_action_button"), drawer, endDrawer});
         m_frame->setFabLocation(getFloatingActionButtonLocation(c));
         m_frame->setRtl(widget()->isRtl());

@@ -130,7 +130,8 @@ public:
             m_bodyStack->setLayoutChildren({});
         }
 
-        // The frame's parts.
+        // The frame's parts (the drawers first: an app bar offers the drawer's button).
+        m_frameParts->setDrawers(c.child("drawer"), c.child("end_drawer"));
         ControlWidget *appBar = buildWidget("appbar", true);
         ControlWidget *bottom = buildWidget("navigation_bar");
         if (!bottom)
@@ -139,7 +140,6 @@ public:
             reconcile("bottom_appbar", {});
         ControlWidget *drawer = buildWidget("drawer");
         ControlWidget *endDrawer = buildWidget("end_drawer");
-        m_frameParts->setDrawers(drawer ? drawer->control() : nullptr, endDrawer ? endDrawer->control() : nullptr);
         m_frame->setParts({appBar, body, bottom, buildWidget("floating_action_button"), drawer, endDrawer});
         m_frame->setFabLocation(getFloatingActionButtonLocation(c));
         m_frame->setRtl(widget()->isRtl());

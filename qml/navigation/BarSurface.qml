@@ -1,0 +1,37 @@
+import QtQuick
+
+// The surface of a bar: its color, a soft shadow for its elevation (below a top bar, above a
+// bottom bar) and a hairline border on the side that faces the page.
+Item {
+    property color color: "white"
+    property real elevation: 0
+    property color shadowColor: "black"
+    property bool shadowAbove: false
+    property color borderColor: "transparent"
+    property bool borderOnTop: false
+    property real cornerRadius: 0
+
+    Rectangle {
+        visible: parent.elevation > 0
+        x: 0
+        width: parent.width
+        height: Math.min(8, parent.elevation * 1.5)
+        y: parent.shadowAbove ? -height : parent.height
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(parent.parent.shadowColor.r, parent.parent.shadowColor.g, parent.parent.shadowColor.b, parent.parent.shadowAbove ? 0 : 0.18) }
+            GradientStop { position: 1; color: Qt.rgba(parent.parent.shadowColor.r, parent.parent.shadowColor.g, parent.parent.shadowColor.b, parent.parent.shadowAbove ? 0.18 : 0) }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: parent.color
+        radius: parent.cornerRadius
+    }
+    Rectangle {
+        visible: parent.borderColor.a > 0
+        width: parent.width
+        height: 0.5
+        y: parent.borderOnTop ? 0 : parent.height - height
+        color: parent.borderColor
+    }
+}
