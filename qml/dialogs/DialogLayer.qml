@@ -6,13 +6,12 @@ import QtQuick.Templates as T
 // dialog into. The popup is modal and a tab fence, so Tab stays inside. Input goes to the view
 // through the relay: "barrier" (a click on the barrier), "escape", "enter" (Return or Enter not
 // taken by the focused item), "opened" and "closed" (after the exit animation).
-// "motion" picks the animation: "fade" (dialogs: fade and grow), "slide" (sheets from the
-// bottom edge), "drop" (banners from the top edge; no barrier).
+// "motion" picks the animation: "fade" (dialogs: fade and grow) or "slide" (sheets from the
+// bottom edge).
 Item {
     id: layer
     property QtObject relay
     property color barrierColor: "#52000000"
-    property bool escapeCloses: true
     property bool barrierShown: true
     property string motion: "fade"
     property int enterMs: 150
@@ -78,7 +77,7 @@ Item {
                 }
                 NumberAnimation {
                     target: shift; property: "y"
-                    from: layer.motion === "slide" ? frame.height / 2 : layer.motion === "drop" ? -80 : 0; to: 0
+                    from: layer.motion === "slide" ? frame.height / 2 : 0; to: 0
                     duration: layer.enterMs; easing.type: Easing.OutCubic
                 }
             }
@@ -89,7 +88,7 @@ Item {
                 NumberAnimation { target: body; property: "opacity"; to: 0; duration: layer.exitMs; easing.type: Easing.InCubic }
                 NumberAnimation {
                     target: shift; property: "y"
-                    to: layer.motion === "slide" ? frame.height / 2 : layer.motion === "drop" ? -80 : 0
+                    to: layer.motion === "slide" ? frame.height / 2 : 0
                     duration: layer.exitMs; easing.type: Easing.InCubic
                 }
             }

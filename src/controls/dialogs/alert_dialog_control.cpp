@@ -27,15 +27,6 @@ void checkSomethingToShow(const Control &c, const QString &type)
                                               "title, content, actions."));
 }
 
-// Centres a text leaf made for a text property (a control keeps its own alignment).
-void centreText(const Control &c, QByteArrayView name, LayoutItem *item)
-{
-    if (auto *leaf = qobject_cast<VisualLeaf *>(item); leaf && c.get(name).isString() && leaf->visual()) {
-        leaf->visual()->setProperty("horizontalAlignment", int(Qt::AlignHCenter));
-        leaf->setWrapsWidth(true);
-    }
-}
-
 // The alert dialogs' shared frame: the surface at its place on the screen.
 class AlertBase : public ModalDialogView {
 public:
@@ -289,7 +280,7 @@ protected:
         const QList<ControlWidget *> actions = buildWidgets("actions");
         const bool sideBySide = actions.size() == 2;
         QList<LayoutItem *> cells;
-        QColor hairline = dark ? QColor(0x54, 0x54, 0x58, 0x99) : QColor(0x3C, 0x3C, 0x43, 0x4A);
+        const QColor hairline = cupertinoHairline(dark);
         for (qsizetype i = 0; i < actions.size(); ++i) {
             if (i > 0)
                 cells.append(rule(i, hairline));
@@ -327,13 +318,7 @@ private:
     BoxLayout *rule(qsizetype i, const QColor &color)
     {
         BoxLayout *&line = m_rules[i];
-        if (!line) {
-            line = new BoxLayout;
-            line->setParent(widget());
-            line->setMinSize(QSizeF(0.5, 0.5));
-            line->setBackground(context()->createVisual(QStringLiteral("BoxBackground"), line, {{"color", color}}));
-        }
-        line->background()->setProperty("color", color);
+        line = plainBox(*this, line, QSizeF(0.5, 0.5), color);
         return line;
     }
 

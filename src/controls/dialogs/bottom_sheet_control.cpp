@@ -4,6 +4,7 @@
 
 #include "controls/dialogs/dialog_support.h"
 #include "controls/dialogs/dialogs_controls.h"
+#include "controls/toggles/toggle_support.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
@@ -22,20 +23,6 @@ using namespace dialogs;
 namespace {
 
 constexpr qreal kInfinity = LayoutConstraints::kInfinity;
-
-// A rounded pill or a hairline: a box of a minimum size over a plain colored background.
-BoxLayout *plainBox(ControlView &view, BoxLayout *box, QSizeF minSize, const QColor &color, qreal radius = 0)
-{
-    if (!box) {
-        box = new BoxLayout;
-        box->setParent(view.widget());
-        box->setBackground(view.context()->createVisual(QStringLiteral("BoxBackground"), box, {}));
-    }
-    box->setMinSize(minSize);
-    box->background()->setProperty("color", color);
-    box->background()->setProperty("cornerRadius", radius);
-    return box;
-}
 
 class BottomSheetControl : public ModalDialogView {
 public:
@@ -126,7 +113,7 @@ protected:
 
         QList<LayoutItem *> rows;
         if (c.getBool("show_drag_handle", bt.get<bool>("show_drag_handle").value_or(false))) {
-            const QColor color = bt.get<QColor>("drag_handle_color").value_or(toggles_alpha(s.onSurfaceVariant, 0.4));
+            const QColor color = bt.get<QColor>("drag_handle_color").value_or(toggles::withAlpha(s.onSurfaceVariant, 0.4));
             m_handle = plainBox(*this, m_handle, QSizeF(32, 4), color, 2);
             FlexLayout::Params p;
             p.direction = Axis::Horizontal;
@@ -155,12 +142,6 @@ protected:
     }
 
 private:
-    static QColor toggles_alpha(QColor color, qreal alpha)
-    {
-        color.setAlphaF(color.alphaF() * alpha);
-        return color;
-    }
-
     // Dragged down: the sheet follows; let go past a third of its height (or flung) it closes,
     // else it goes back.
     void onDrag(const QString &name, const QVariant &data)
@@ -318,8 +299,7 @@ public:
         QList<LayoutItem *> header;
         for (auto [name, style] : {std::pair<QByteArrayView, const TextStyle *>{"title", &titleStyle}, {"message", &messageStyle}})
             if (LayoutItem *text = buildTextOrWidget(name, style)) {
-                if (auto *leaf = qobject_cast<VisualLeaf *>(text); leaf && c.get(name).isString())
-                    leaf->visual()->setProperty("horizontalAlignment", int(Qt::AlignHCenter));
+                centreText(c, name, text);
                 header.append(text);
             }
         FlexLayout::Params hp;
@@ -330,7 +310,7 @@ public:
         m_header->setParams(hp);
         m_header->setLayoutChildren(header);
 
-        const QColor hairline = dark ? QColor(0x54, 0x54, 0x58, 0x99) : QColor(0x3C, 0x3C, 0x43, 0x4A);
+        const QColor hairline = cupertinoHairline(dark);
         QList<LayoutItem *> groupRows;
         if (!header.isEmpty())
             groupRows.append(m_headerBox);

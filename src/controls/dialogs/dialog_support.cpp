@@ -107,6 +107,38 @@ VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *own
     return leaf;
 }
 
+BoxLayout *plainBox(const ControlView &view, BoxLayout *box, QSizeF minSize, const QColor &color, qreal radius)
+{
+    if (!box) {
+        box = new BoxLayout;
+        box->setParent(view.widget());
+        box->setBackground(view.context()->createVisual(QStringLiteral("BoxBackground"), box, {}));
+    }
+    box->setMinSize(minSize);
+    box->background()->setProperty("color", color);
+    box->background()->setProperty("cornerRadius", radius);
+    return box;
+}
+
+QColor cupertinoHairline(bool dark) { return dark ? QColor(0x54, 0x54, 0x58, 0x99) : QColor(0x3C, 0x3C, 0x43, 0x4A); }
+
+void centreText(const Control &c, QByteArrayView name, LayoutItem *item)
+{
+    if (auto *leaf = qobject_cast<VisualLeaf *>(item); leaf && c.get(name).isString() && leaf->visual()) {
+        leaf->visual()->setProperty("horizontalAlignment", int(Qt::AlignHCenter));
+        leaf->setWrapsWidth(true);
+    }
+}
+
+void showAgainLater(const ControlPtr &control, QObject *context)
+{
+    control->properties().insert("_open", false);
+    QTimer::singleShot(0, context, [weak = std::weak_ptr<Control>(control)] {
+        if (ControlPtr c = weak.lock(); c && c->getBool("open"))
+            c->notify();
+    });
+}
+
 bool hasContent(const Control &c, QByteArrayView name) { return c.get(name).isString() || c.child(name); }
 
 QList<BoxShadow> elevationShadows(qreal elevation, const QColor &color)
@@ -129,12 +161,7 @@ ModalDialogView::~ModalDialogView()
         return;
     // Gone while shown: the layer goes with this view; the next view of the control shows it.
     m_layer.reset();
-    const ControlPtr c = control();
-    c->properties().insert("_open", false);
-    QTimer::singleShot(0, context(), [weak = std::weak_ptr<Control>(c)] {
-        if (ControlPtr c = weak.lock(); c && c->getBool("open"))
-            c->notify();
-    });
+    showAgainLater(control(), context());
 }
 
 DialogLayer::Options ModalDialogView::layerOptions() const { return modalOptions(); }

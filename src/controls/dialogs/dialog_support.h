@@ -54,6 +54,21 @@ VisualLeaf *textLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owne
 VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const char *name, qreal size,
                       const QColor &color);
 
+// A rounded pill or a hairline: a box (made on first use, box null) of a minimum size over a
+// plain colored background.
+BoxLayout *plainBox(const ControlView &view, BoxLayout *box, QSizeF minSize, const QColor &color, qreal radius = 0);
+
+// The hairline between the parts of iOS-style alerts and action sheets.
+QColor cupertinoHairline(bool dark);
+
+// Centres the text leaf made for a text property (a control keeps its own alignment).
+void centreText(const Control &control, QByteArrayView name, LayoutItem *item);
+
+// The control was shown by a view that goes away: "_open" is cleared here and, after this frame,
+// the control is told to rebuild, so that the next view of it (in another view of the page)
+// shows it again.
+void showAgainLater(const ControlPtr &control, QObject *context);
+
 // True when the property holds a text or a visible control.
 bool hasContent(const Control &control, QByteArrayView name);
 

@@ -42,12 +42,7 @@ public:
         // Gone while shown: taken down at once; the next view of the control shows it again.
         if (m_host)
             m_host->drop(m_place);
-        const ControlPtr c = control();
-        c->properties().insert("_open", false);
-        QTimer::singleShot(0, context(), [weak = std::weak_ptr<Control>(c)] {
-            if (ControlPtr c = weak.lock(); c && c->getBool("open"))
-                c->notify();
-        });
+        showAgainLater(control(), context());
     }
     Decorations decorations() const override { return Decorations::None; }
 
