@@ -167,7 +167,7 @@ private:
         m_buttonRow->setParams(p);
         m_buttonRow->setLayoutChildren(kids);
         m_button.box->setChild(m_buttonRow);
-        m_button.box->setMinSize({cupertino ? 32 : 48, cupertino ? 32 : 48});
+        m_button.box->setMinSize({cupertino ? 32.0 : 48.0, cupertino ? 32.0 : 48.0});
         m_button.box->setPadding(cupertino ? QMarginsF(4, 0, 4, 0) : QMarginsF(12, 12, 12, 12));
         QColor hover = color, press = color;
         hover.setAlphaF(cupertino ? 0 : 0.08f);

@@ -224,6 +224,20 @@ QList<LayoutItem *> DestinationRow::update(const QList<Destination> &destination
     return out;
 }
 
+Destination destinationOf(const ControlPtr &child, const Control &owner, bool selected)
+{
+    child->setNotifyParent(true);
+    Destination d;
+    d.control = child;
+    d.icon = child->get("icon");
+    d.selectedIcon = child->get("selected_icon");
+    const Value label = child->get("label");
+    d.label = label.isString() ? label.toString() : QString();
+    d.enabled = !child->disabled() && !owner.disabled();
+    d.selected = selected;
+    return d;
+}
+
 void select(Control &control, int index)
 {
     control.updateProperties(ValueMap{{"selected_index", index}}, true, true);

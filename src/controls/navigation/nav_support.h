@@ -93,6 +93,10 @@ struct Destination {
     QString tooltip;
 };
 
+// A destination child of a bar, rail or drawer: its icons and text label, enabled unless it or
+// its owner is disabled. Marks it to rebuild the owner when it changes.
+Destination destinationOf(const ControlPtr &child, const Control &owner, bool selected);
+
 // The destinations of one bar, rail or drawer, kept across builds by position.
 class DestinationRow {
 public:

@@ -20,17 +20,9 @@ QList<nav::Destination> barDestinations(const Control &bar, int selected, bool l
     QList<nav::Destination> out;
     const QList<ControlPtr> kids = bar.children("destinations");
     for (int i = 0; i < kids.size(); ++i) {
-        const ControlPtr &d = kids[i];
-        d->setNotifyParent(true);
-        nav::Destination dest;
-        dest.control = d;
-        dest.icon = d->get("icon");
-        dest.selectedIcon = d->get("selected_icon");
-        dest.label = d->getString("label");
-        dest.selected = i == selected;
-        dest.enabled = !d->disabled() && !bar.disabled();
+        nav::Destination dest = nav::destinationOf(kids[i], bar, i == selected);
         dest.showLabel = labelsAlways || (labelsSelected && dest.selected);
-        dest.tooltip = dest.enabled ? d->getString("tooltip") : QString();
+        dest.tooltip = dest.enabled ? kids[i]->getString("tooltip") : QString();
         out.append(dest);
     }
     return out;

@@ -64,14 +64,7 @@ public:
         for (const ControlPtr &child : c.children("controls")) {
             child->setNotifyParent(true);
             if (child->type() == QLatin1String("NavigationDrawerDestination")) {
-                nav::Destination d;
-                d.control = child;
-                d.icon = child->get("icon");
-                d.selectedIcon = child->get("selected_icon");
-                d.label = child->getString("label");
-                d.enabled = !child->disabled() && !c.disabled();
-                d.selected = destinations.size() == selected;
-                destinations.append(d);
+                destinations.append(nav::destinationOf(child, c, destinations.size() == selected));
                 order.append({true, child});
             } else {
                 others.append(child);

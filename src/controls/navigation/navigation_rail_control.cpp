@@ -115,17 +115,8 @@ public:
         QList<ControlPtr> kids = c.children("destinations");
         QList<int> missingLabels;
         for (int i = 0; i < kids.size(); ++i) {
-            const ControlPtr &d = kids[i];
-            d->setNotifyParent(true);
-            nav::Destination dest;
-            dest.control = d;
-            dest.icon = d->get("icon");
-            dest.selectedIcon = d->get("selected_icon");
-            dest.selected = i == selected;
-            dest.enabled = !d->disabled() && !c.disabled();
-            const Value label = d->get("label");
-            dest.label = label.isString() ? label.toString() : QString();
-            if (!label.isString() || label.toString().isEmpty())
+            nav::Destination dest = nav::destinationOf(kids[i], c, i == selected);
+            if (dest.label.isEmpty())
                 missingLabels.append(i);
             dest.showLabel = !extended ? (labelType == QLatin1String("all") || (labelType == QLatin1String("selected") && dest.selected))
                                        : true;

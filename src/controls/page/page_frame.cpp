@@ -58,7 +58,7 @@ Placement placementOf(P p)
 
 } // namespace
 
-FrameLayout::FrameLayout(RenderContext *context, QQuickItem *parent) : LayoutItem(parent), m_context(context)
+FrameLayout::FrameLayout(RenderContext *context, QQuickItem *parent) : LayoutItem(parent)
 {
     setFlag(ItemIsFocusScope, false);
     m_backgroundLook = context->createVisual(QStringLiteral("BoxBackground"), this, {{"color", QColor(Qt::white)}});

@@ -75,7 +75,6 @@ private:
     void animateDrawer(bool end, qreal to, bool animate);
     void relink();
 
-    RenderContext *m_context;
     Parts m_parts;
     LayoutItem *m_scrim = nullptr; // dims the page while a drawer is open; a tap closes it
     QQuickItem *m_backgroundLook = nullptr;
