@@ -141,6 +141,9 @@ def display_section() -> vorn.Control:
                   vorn.CupertinoActivityIndicator(progress=0.5)], spacing=16),
         vorn.Row([vorn.Text("left"), vorn.VerticalDivider(), vorn.Text("right")], height=40),
         vorn.SafeArea(vorn.Placeholder(fallback_height=60), minimum_padding=8),
+        vorn.Semantics(vorn.Icon(vorn.Icons.SAVE), label="Save", hint="stores the file", button=True,
+                       on_click=lambda e: print("save from a screen reader")),
+        vorn.MergeSemantics(vorn.Row([vorn.CircleAvatar("AL"), vorn.Text("Alice"), vorn.Text("online")], spacing=8)),
     )
 
 

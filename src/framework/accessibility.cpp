@@ -3,6 +3,7 @@
 #include "models/diagnostics.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 
@@ -24,6 +25,10 @@ public slots:
     void toggle() { run(actions.toggle, "toggle"); }
     void increase() { run(actions.increase, "increase"); }
     void decrease() { run(actions.decrease, "decrease"); }
+    void scrollUp() { run(actions.scrollUp, "scroll up"); }
+    void scrollDown() { run(actions.scrollDown, "scroll down"); }
+    void scrollLeft() { run(actions.scrollLeft, "scroll left"); }
+    void scrollRight() { run(actions.scrollRight, "scroll right"); }
 
 private:
     static void run(const std::function<void()> &handler, const char *name)
@@ -82,6 +87,12 @@ bool describe(QQuickItem *item, const Semantics &s)
     return true;
 }
 
+void adoptContext(QQuickItem *item, QQuickItem *look)
+{
+    if (item && look && !qmlContext(item) && qmlContext(look))
+        QQmlEngine::setContextForObject(item, qmlContext(look));
+}
+
 void ignore(QQuickItem *item)
 {
     if (item)
@@ -104,6 +115,10 @@ void setActions(QQuickItem *item, Actions actions)
         QObject::connect(target, SIGNAL(toggleAction()), bridge, SLOT(toggle()));
         QObject::connect(target, SIGNAL(increaseAction()), bridge, SLOT(increase()));
         QObject::connect(target, SIGNAL(decreaseAction()), bridge, SLOT(decrease()));
+        QObject::connect(target, SIGNAL(scrollUpAction()), bridge, SLOT(scrollUp()));
+        QObject::connect(target, SIGNAL(scrollDownAction()), bridge, SLOT(scrollDown()));
+        QObject::connect(target, SIGNAL(scrollLeftAction()), bridge, SLOT(scrollLeft()));
+        QObject::connect(target, SIGNAL(scrollRightAction()), bridge, SLOT(scrollRight()));
     }
     bridge->actions = std::move(actions);
 }

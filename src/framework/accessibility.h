@@ -61,11 +61,19 @@ struct Actions {
     std::function<void()> toggle;
     std::function<void()> increase;
     std::function<void()> decrease;
+    std::function<void()> scrollUp;
+    std::function<void()> scrollDown;
+    std::function<void()> scrollLeft;
+    std::function<void()> scrollRight;
 };
 
 // Writes the semantics into the item's accessibility. Returns false when the item has no QML
 // context (nothing is written then).
 bool describe(QQuickItem *item, const Semantics &semantics);
+// Lets an item made in C++ (a layout item holding other items) carry semantics of its own: it
+// takes the QML context of a look, whose imports name the attached object. Its child items are
+// then its children for assistive tools.
+void adoptContext(QQuickItem *item, QQuickItem *look);
 // Hides an item (a label text) from assistive tools.
 void ignore(QQuickItem *item);
 void setActions(QQuickItem *item, Actions actions);

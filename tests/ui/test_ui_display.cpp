@@ -312,6 +312,39 @@ private slots:
         QCOMPARE(h.host.events.size(), 3);
     }
 
+    // Semantics nodes read back through QAccessible: role, name, description, check state, the
+    // actions that are switched on (and performing one sends its event); MergeSemantics names one
+    // node after the texts inside it.
+    void semanticsThroughQAccessible()
+    {
+        UiHarness h(QSize(300, 300));
+        render(h, {ctl("Semantics", 10, {{"label", "Save"}, {"hint", "stores the file"}, {"button", true},
+                                         {"on_click", true}, {"on_long_press", false},
+                                         {"content", ctl("Text", 20, {{"value", "S"}})}}),
+                   ctl("Semantics", 11, {{"label", "Wi-Fi"}, {"toggled", true}, {"on_increase", true},
+                                         {"content", ctl("Text", 21, {{"value", "W"}})}}),
+                   ctl("MergeSemantics", 12, {{"content", ctl("Row", 22, {{"controls", ValueList{
+                       ctl("Text", 23, {{"value", "Alice"}}), ctl("Text", 24, {{"value", "online"}})}}})}})});
+        QAccessibleInterface *save = QAccessible::queryAccessibleInterface(h.find(10)->contentItem());
+        QVERIFY(save);
+        QCOMPARE(save->role(), QAccessible::Button);
+        QCOMPARE(save->text(QAccessible::Name), QStringLiteral("Save"));
+        QCOMPARE(save->text(QAccessible::Description), QStringLiteral("stores the file"));
+        QAccessibleActionInterface *actions = save->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!h.host.events.isEmpty() && h.host.events.last().id == 10);
+        QCOMPARE(h.host.events.last().name, QStringLiteral("click"));
+
+        QAccessibleInterface *wifi = QAccessible::queryAccessibleInterface(h.find(11)->contentItem());
+        QCOMPARE(wifi->role(), QAccessible::CheckBox);
+        QVERIFY(wifi->state().checkable && wifi->state().checked);
+
+        QAccessibleInterface *merged = QAccessible::queryAccessibleInterface(h.find(12)->contentItem());
+        QTRY_COMPARE(merged->text(QAccessible::Name), QStringLiteral("Alice online"));
+    }
+
     void badValuesShowTheErrorView_data()
     {
         QTest::addColumn<ValueMap>("control");

@@ -4,7 +4,7 @@ from __future__ import annotations
 
 from .base import Control
 
-__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card", "SelectionArea"]
+__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card", "SelectionArea", "Semantics", "MergeSemantics"]
 
 _LINE = {"thickness": "number (default 1)", "color": "color", "leading_indent": "number",
          "trailing_indent": "number", "radius": "BorderRadius or number: rounded line ends"}
@@ -66,3 +66,32 @@ class SelectionArea(Control):
     positional = "content"
     properties = {"content": "control (required)"}
     events = {"change": "Event: data is the selected text, or None when nothing is selected"}
+
+
+_FLAGS = ("expanded", "hidden", "selected", "checked", "mixed", "toggled", "button", "slider", "text_field",
+          "image", "link", "header", "obscured", "multiline", "read_only", "focusable", "focused", "live_region")
+
+
+class Semantics(Control):
+    """Tells screen readers what its content is (role, label, hint, states) and what they may do."""
+
+    type_name = "Semantics"
+    positional = "content"
+    properties = {
+        "content": "control", "label": "text", "value": "text", "hint": "text", "tooltip": "text",
+        "increased_value": "text", "decreased_value": "text", "on_tap_hint": "text", "on_long_press_hint": "text",
+        "max_value_length": "int", "current_value_length": "int", "heading_level": "int",
+        "container": "bool", "exclude_semantics": "bool: hide the content's own information",
+        **{flag: "bool" for flag in _FLAGS},
+    }
+    # The actions a desktop screen reader can perform (the others have no AT-SPI action).
+    events = {name: "Event: a screen reader performed the action" for name in (
+        "click", "increase", "decrease", "scroll_left", "scroll_right", "scroll_up", "scroll_down")}
+
+
+class MergeSemantics(Control):
+    """Makes its content one node for screen readers, named after everything inside it."""
+
+    type_name = "MergeSemantics"
+    positional = "content"
+    properties = {"content": "control"}

@@ -13,3 +13,5 @@ std::unique_ptr<ControlView> createPlaceholderControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSafeAreaControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCardControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSelectionAreaControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSemanticsControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createMergeSemanticsControl(ControlWidget *widget);

@@ -11,4 +11,6 @@ VORN_CONTROL_FAMILY(wrappers)
     table.add("SafeArea"_L1, createSafeAreaControl);
     table.add("Card"_L1, createCardControl);
     table.add("SelectionArea"_L1, createSelectionAreaControl);
+    table.add("Semantics"_L1, createSemanticsControl);
+    table.add("MergeSemantics"_L1, createMergeSemanticsControl);
 }
