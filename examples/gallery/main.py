@@ -334,6 +334,15 @@ def menus_section() -> vorn.Control:
                       is_three_line=True, trailing=vorn.Checkbox(), toggle_inputs=True),
         vorn.CupertinoListTile("iOS-style", subtitle="notched", additional_info="Info", notched=True,
                                leading=vorn.Icons.SETTINGS, on_click=said("iOS-style tile clicked")),
+        vorn.Tabs(vorn.Column([
+            vorn.TabBar([vorn.Tab("Flights", icon=vorn.Icons.FLIGHT), vorn.Tab("Trips", icon=vorn.Icons.LUGGAGE),
+                         vorn.Tab("Explore", icon=vorn.Icons.EXPLORE)], scrollable=False),
+            vorn.TabBarView([vorn.Container(vorn.Text(name), alignment=vorn.Alignment.CENTER, bgcolor=color)
+                             for name, color in (("Flights", "blue50"), ("Trips", "green50"), ("Explore", "amber50"))],
+                            height=120),
+        ], spacing=0), length=3, on_change=lambda e: setattr(status, "value", f"Tab {e.data}")),
+        vorn.Tabs(vorn.TabBar([vorn.Tab(f"Tab {i}") for i in range(12)], secondary=True), length=12,
+                  selected_index=-1),
         status,
     )
 

@@ -4,6 +4,7 @@
 #include "ui_harness.h"
 
 #include "controls/toggles/toggle_support.h"
+#include "framework/error_control.h"
 #include "props/icons.h"
 #include "props/launch_url.h"
 
@@ -46,9 +47,39 @@ ValueMap column(const ValueList &controls) { return ctl("Column", 1, {{"controls
 
 ValueMap page(const ValueList &controls, bool dark = false)
 {
-    ValueMap view = ctl("View", 2, {{"spacing", 0}, {"padding", 0}});
+    ValueMap view = ctl("View", 99, {{"spacing", 0}, {"padding", 0}});
     view.insert("controls", controls);
     return ctl("Page", 1, {{"enable_screenshots", true}, {"theme_mode", dark ? "dark" : "light"}, {"views", ValueList{view}}});
+}
+
+
+QString invoke(const ControlPtr &control, const QString &method, const Value &args = {})
+{
+    std::optional<QString> error;
+    bool done = false;
+    control->invokeMethod(method, args, [&](Value, std::optional<QString> e) {
+        error = e;
+        done = true;
+    });
+    [&] { QTRY_VERIFY(done); }();
+    return error.value_or(QString());
+}
+
+// A tab group of three: a fixed bar over pages 100 high.
+ValueMap tabGroup(std::initializer_list<ValueMap::Entry> props = {}, int length = 3)
+{
+    ValueList tabs, pages;
+    for (int i = 0; i < length; ++i) {
+        tabs.append(ctl("Tab", 20 + i, {{"label", QStringLiteral("Tab %1").arg(i)}}));
+        pages.append(ctl("Container", 30 + i, {{"bgcolor", QStringList{"red", "green", "blue", "amber"}.value(i)}}));
+    }
+    ValueMap group = ctl("Tabs", 2, {{"length", length}, {"on_change", true},
+                                     {"content", ctl("Column", 3, {{"spacing", 0}, {"controls", ValueList{
+                                         ctl("TabBar", 4, {{"tabs", tabs}, {"scrollable", false}, {"on_click", true}}),
+                                         ctl("TabBarView", 5, {{"controls", pages}, {"height", 100}})}}})}});
+    for (const auto &[k, v] : props)
+        group.insert(k, v);
+    return group;
 }
 
 } // namespace
@@ -189,6 +220,112 @@ private slots:
         const QColor pressed = dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xd1, 0xd1, 0xd6);
         QVERIFY2(near(pixel(shot, 12), pressed), qPrintable(pixel(shot, 12).name()));
         QVERIFY2(near(pixel(shot, 11), s.surface), qPrintable(pixel(shot, 11).name())); // the pointer left it
+    }
+    // Clicking a tab sends the bar's "click", moves the pages, writes the index back and sends
+    // "change"; the arrow keys and a swipe of the pages do the same.
+    void tabsSwitch()
+    {
+        UiHarness h(QSize(300, 300));
+        h.host.recordUpdates = true;
+        h.render(column({tabGroup()}));
+        QCOMPARE(h.sceneRect(h.find(21)).center().x(), 150.0); // three equal cells
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(21)));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"click", "_update", "change"}));
+        QCOMPARE(h.host.events[0].data, Value(1));
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"selected_index", 1}}));
+        QCOMPARE(h.host.events[2].data, Value(1));
+        QCOMPARE(h.sceneRect(h.find(31)).left(), 0.0); // the second page is in view
+        QVERIFY(!h.find(30)->isVisible());
+
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Right);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(2));
+
+        // Dragging the pages to the right goes back one page.
+        h.host.events.clear();
+        const QPoint start = h.sceneRect(h.find(5)).center().toPoint();
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, start);
+        for (int dx = 10; dx <= 200; dx += 10)
+            QTest::mouseMove(&h.window, start + QPoint(dx, 0));
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, start + QPoint(200, 0));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(1));
+        QTRY_COMPARE(h.sceneRect(h.find(31)).left(), 0.0);
+    }
+
+    // "selected_index" counts from the end; a shorter length keeps a valid tab and tells the
+    // backend; "move_to" animates there and then sends "change".
+    void tabsIndex()
+    {
+        UiHarness h(QSize(300, 300));
+        h.host.recordUpdates = true;
+        h.render(column({tabGroup({{"selected_index", -1}})}));
+        QCOMPARE(h.sceneRect(h.find(32)).left(), 0.0);
+        QVERIFY(h.host.events.isEmpty());
+
+        h.host.controls().get(2)->update({{"length", 2}}, true);
+        h.settle();
+        QCOMPARE(names(h.host.events), (QStringList{"_update"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"selected_index", 1}}));
+
+        h.host.events.clear();
+        QCOMPARE(invoke(h.host.controls().get(2), "move_to", ValueMap{{"index", 0}, {"duration", 0}}), QString());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(0));
+        QTRY_COMPARE(h.sceneRect(h.find(30)).left(), 0.0);
+        QCOMPARE(invoke(h.host.controls().get(2), "spin"), QStringLiteral("Unknown Tabs method: spin"));
+    }
+
+    // An empty group shows an empty bar and no pages; nothing it does sends an index.
+    void tabsEmpty()
+    {
+        UiHarness h(QSize(300, 300));
+        h.render(column({tabGroup({}, 0)}));
+        QCOMPARE(h.find(4)->errorText(), QString());
+        QCOMPARE(h.find(5)->errorText(), QString());
+        QCOMPARE(h.sceneRect(h.find(4)).height(), 48.0);
+        QCOMPARE(invoke(h.host.controls().get(2), "move_to", ValueMap{{"index", 1}}), QString());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(4)));
+        QTest::keyClick(&h.window, Qt::Key_Right);
+        h.settle();
+        QVERIFY(h.host.events.isEmpty());
+    }
+
+    // Placement errors: a bar or pages outside a group, a group without content, pages in
+    // unbounded height.
+    void tabsErrors()
+    {
+        UiHarness h(QSize(300, 300));
+        h.render(column({ctl("TabBar", 2, {}), ctl("TabBarView", 3, {{"height", 50}}), ctl("Tabs", 4, {{"length", 1}}),
+                         ctl("Tabs", 6, {{"length", 1}, {"content", ctl("TabBarView", 7, {})}})}));
+        QCOMPARE(h.find(2)->errorText(), QStringLiteral("TabBar must be used within a Tabs control"));
+        QCOMPARE(h.find(3)->errorText(), QStringLiteral("TabBarView must be used within a Tabs control"));
+        QCOMPARE(h.find(4)->errorText(), QStringLiteral("Tabs.content must be provided and visible"));
+        const auto errors = h.find(7)->findChildren<ErrorControl *>();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0]->isVisible());
+        QCOMPARE(errors[0]->title(), QStringLiteral("Error displaying TabBarView: height is unbounded."));
+    }
+
+    // Pixels: the indicator under the selected tab in primary, the divider under the bar.
+    void tabsPixels_data() { listTilePixels_data(); }
+    void tabsPixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(300, 300));
+        h.render(page({tabGroup({{"selected_index", 1}})}, dark));
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        const QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QRectF bar = h.sceneRect(h.find(4));
+        const QRectF label = h.sceneRect(h.find(21));
+        const QColor indicator = shot.pixelColor(QPoint(int(label.center().x()), int(bar.bottom()) - 2));
+        QVERIFY2(near(indicator, s.primary), qPrintable(indicator.name()));
+        const QColor divider = shot.pixelColor(QPoint(20, int(bar.bottom()) - 1));
+        QVERIFY2(near(divider, s.outlineVariant), qPrintable(divider.name()));
+        const QColor page = shot.pixelColor(QPoint(20, int(bar.bottom()) + 20));
+        QVERIFY2(near(page, QColor(0x4c, 0xaf, 0x50)), qPrintable(page.name())); // the green page
     }
 };
 

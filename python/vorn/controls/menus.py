@@ -5,9 +5,11 @@ reads it from the control."""
 
 from __future__ import annotations
 
+from typing import Optional
+
 from .base import Control
 
-__all__ = ["ListTile", "CupertinoListTile"]
+__all__ = ["ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView"]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
 _TILE = {
@@ -49,3 +51,62 @@ class CupertinoListTile(Control):
         "leading_to_title": "number",
     }
     events = _TILE_EVENTS
+
+
+class Tabs(Control):
+    """A tab group: owns the selected tab that the TabBar and TabBarView inside ``content`` share."""
+
+    type_name = "Tabs"
+    positional = "content"
+    properties = {
+        "content": "control holding a TabBar and a TabBarView (required)", "length": "int: number of tabs",
+        "selected_index": "int: the selected tab; negative counts from the end (the user's choice is "
+        "written here)", "animation_duration": "int ms or Duration: length of a tab change (default 100)",
+    }
+    events = {"change": "Event: data is the new index, already written into selected_index"}
+
+    async def move_to(self, index: int, duration: Optional[int] = None, curve: Optional[str] = None) -> None:
+        """Animates to the tab ``index``; "change" follows when it arrives."""
+        args = {"index": index, "duration": duration, "curve": curve}
+        await self.invoke("move_to", {k: v for k, v in args.items() if v is not None})
+
+
+class TabBar(Control):
+    """The row of tabs of the enclosing Tabs; a tap selects a tab."""
+
+    type_name = "TabBar"
+    positional = "tabs"
+    lists = ("tabs",)
+    properties = {
+        "tabs": "list of Tab (other controls are shown as they are)", "scrollable": "bool (default true)",
+        "secondary": "bool: the secondary style", "tab_alignment": '"start", "startOffset", "fill" or "center"',
+        "padding": "Padding", "label_padding": "Padding", "label_color": "color", "unselected_label_color": "color",
+        "label_text_style": "TextStyle", "unselected_label_text_style": "TextStyle", "indicator_color": "color",
+        "indicator_thickness": "number", "indicator_padding": "Padding",
+        "indicator": 'dict "insets", "border_side", "border_radius": an underline', "indicator_size": '"tab" or "label"',
+        "indicator_animation": '"linear" or "elastic"', "divider_color": "color", "divider_height": "number",
+        "overlay_color": "color or dict from ControlState", "splash_border_radius": "BorderRadius",
+        "mouse_cursor": "MouseCursor", "enable_feedback": "bool",
+    }
+    events = {"click": "Event: data is the tapped tab's index",
+              "hover": 'Event: data is {"hovering": bool, "index": int}'}
+
+
+class Tab(Control):
+    """One tab of a TabBar: an icon over a label."""
+
+    type_name = "Tab"
+    positional = "label"
+    properties = {"label": "text or control", "icon": "icon or control", "icon_margin": "Padding",
+                  "height": "number"}
+
+
+class TabBarView(Control):
+    """The pages of the enclosing Tabs, one per tab; a swipe changes the tab."""
+
+    type_name = "TabBarView"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of controls, one page per tab", "viewport_fraction": "number (default 1)",
+                  "clip_behavior": "ClipBehavior",
+                  "height": "number: needed where the height is unbounded (or expand)"}

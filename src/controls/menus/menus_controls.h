@@ -9,3 +9,7 @@ class ControlWidget;
 
 std::unique_ptr<ControlView> createListTileControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoListTileControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTabsControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTabBarControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTabControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTabBarViewControl(ControlWidget *widget);

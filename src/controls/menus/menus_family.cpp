@@ -7,4 +7,8 @@ VORN_CONTROL_FAMILY(menus)
 {
     table.add("ListTile"_L1, createListTileControl);
     table.add("CupertinoListTile"_L1, createCupertinoListTileControl);
+    table.add("Tabs"_L1, createTabsControl);
+    table.add("TabBar"_L1, createTabBarControl);
+    table.add("Tab"_L1, createTabControl);
+    table.add("TabBarView"_L1, createTabBarViewControl);
 }

@@ -33,3 +33,38 @@ async def test_tiles_draw_and_report(tmp_path):
         await asyncio.wait_for(focused.wait(), 10)
     finally:
         await running.stop()
+
+
+BLUE = (33, 150, 243)
+
+
+@async_test
+async def test_tabs_move_and_report(tmp_path):
+    changed = asyncio.Queue()
+
+    def main(page):
+        page.enable_screenshots = True
+        page.add(vorn.Tabs(
+            vorn.Column([
+                vorn.TabBar([vorn.Tab("Red"), vorn.Tab("Green"), vorn.Tab("Blue")], scrollable=False),
+                vorn.TabBarView([vorn.Container(bgcolor=c) for c in ("red", "green", "blue")], height=200),
+            ], spacing=0),
+            length=3, on_change=lambda e: changed.put_nowait(e.data)))
+
+    running = await launch(main, tmp_path)
+    try:
+        session = await running.session()
+        page = session.page
+        tabs = page.controls[0]
+        await tabs.move_to(-1)
+        assert await asyncio.wait_for(changed.get(), 10) == 2
+        assert tabs.selected_index == 2
+        # The blue page fills the view below the 48-high bar.
+        assert is_color(await pixel_becomes(page, 100, 10 + 48 + 100, BLUE), BLUE), running.log()
+        try:
+            await tabs.invoke("spin", timeout=10)
+            raise AssertionError("an unknown method succeeded")
+        except vorn.InvokeError as e:
+            assert str(e) == "Unknown Tabs method: spin"
+    finally:
+        await running.stop()
