@@ -343,6 +343,19 @@ def menus_section() -> vorn.Control:
         ], spacing=0), length=3, on_change=lambda e: setattr(status, "value", f"Tab {e.data}")),
         vorn.Tabs(vorn.TabBar([vorn.Tab(f"Tab {i}") for i in range(12)], secondary=True), length=12,
                   selected_index=-1),
+        vorn.Row([
+            vorn.PopupMenuButton([
+                vorn.PopupMenuItem("Copy", icon=vorn.Icons.COPY, on_click=said("Copy chosen")),
+                vorn.PopupMenuItem("Paste", icon=vorn.Icons.CONTENT_PASTE, on_click=said("Paste chosen")),
+                vorn.PopupMenuItem(),
+                vorn.PopupMenuItem("Word wrap", checked=True,
+                                   on_click=lambda e: setattr(e.control, "checked", e.data)),
+            ], tooltip="More"),
+            vorn.ContextMenu(
+                vorn.Container(vorn.Text("Right-click me"), padding=16, bgcolor="blueGrey50", border_radius=8),
+                secondary_items=[vorn.PopupMenuItem("Rename", on_click=said("Rename chosen")),
+                                 vorn.PopupMenuItem("Delete", icon=vorn.Icons.DELETE, on_click=said("Delete chosen"))]),
+        ], spacing=16),
         status,
     )
 

@@ -6,8 +6,8 @@ import QtQuick.Templates as T
 // dialog into. The popup is modal and a tab fence, so Tab stays inside. Input goes to the view
 // through the relay: "barrier" (a click on the barrier), "escape", "enter" (Return or Enter not
 // taken by the focused item), "opened" and "closed" (after the exit animation).
-// "motion" picks the animation: "fade" (dialogs: fade and grow) or "slide" (sheets from the
-// bottom edge).
+// "motion" picks the animation: "fade" (dialogs: fade and grow), "slide" (sheets from the
+// bottom edge) or "appear" (menus: fade in place).
 Item {
     id: layer
     property QtObject relay

@@ -16,6 +16,8 @@ T.ItemDelegate {
     property color pressedColor: "transparent"
     property bool clickable: false
     property bool longPressable: false
+    // Menu entries: the arrow keys move to the entry above or below ("step" -1 or 1).
+    property bool arrowKeys: false
     property real radius: 0            // negative: half the height (a stadium)
     readonly property real cornerRadius: radius < 0 ? height / 2 : Math.min(radius, height / 2, width / 2)
     readonly property bool interactive: enabled && (clickable || longPressable)
@@ -28,6 +30,8 @@ T.ItemDelegate {
     onPressAndHold: if (longPressable && relay) relay.fire("long_press")
     Keys.onReturnPressed: if (clickable && relay) relay.fire("click")
     Keys.onEnterPressed: if (clickable && relay) relay.fire("click")
+    Keys.onUpPressed: (event) => { event.accepted = arrowKeys; if (arrowKeys && relay) relay.fire("step", -1) }
+    Keys.onDownPressed: (event) => { event.accepted = arrowKeys; if (arrowKeys && relay) relay.fire("step", 1) }
     onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")
     onPressed: {
         if (!interactive || splashColor.a === 0)

@@ -82,6 +82,29 @@ ValueMap tabGroup(std::initializer_list<ValueMap::Entry> props = {}, int length 
     return group;
 }
 
+
+// The entries of the open menus of the window (their pressable rows), in order.
+QList<QQuickItem *> menuEntries(QQuickWindow &window)
+{
+    QList<QQuickItem *> out;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->property("arrowKeys").toBool() && item->isVisible())
+            out.append(item);
+        for (QQuickItem *kid : item->childItems())
+            walk(kid);
+    };
+    walk(window.contentItem());
+    return out;
+}
+
+ValueMap item(qint64 id, std::initializer_list<ValueMap::Entry> props = {})
+{
+    ValueMap m = ctl("PopupMenuItem", id, {{"on_click", true}});
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
 } // namespace
 
 class TestUiMenus : public QObject {
@@ -326,6 +349,133 @@ private slots:
         QVERIFY2(near(divider, s.outlineVariant), qPrintable(divider.name()));
         const QColor page = shot.pixelColor(QPoint(20, int(bar.bottom()) + 20));
         QVERIFY2(near(page, QColor(0x4c, 0xaf, 0x50)), qPrintable(page.name())); // the green page
+    }
+    // The popup menu: opens above the page on a click, chooses by mouse or keys (a checkable
+    // entry sends its new state), skips dividers and disabled entries, closes on Escape with
+    // "cancel" and gives the focus back; it stays inside the window at the bottom corner.
+    void popupMenuButton()
+    {
+        UiHarness h(QSize(400, 300));
+        h.render(ctl("Column", 1, {{"alignment", "end"}, {"horizontal_alignment", "end"}, {"controls", ValueList{
+            ctl("PopupMenuButton", 2, {{"on_open", true}, {"on_select", true}, {"on_cancel", true},
+                                       {"items", ValueList{item(3, {{"content", "Copy"}}), item(4),
+                                                           item(5, {{"content", "Wrap"}, {"checked", false}}),
+                                                           item(6, {{"content", "Off"}, {"disabled", true}})}}})}}}));
+        const QPoint button = centre(h, h.find(2));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, button);
+        QTRY_COMPARE(menuEntries(h.window).size(), 3);
+        h.settle();
+        QCOMPARE(names(h.host.events), (QStringList{"open"}));
+        const QRectF window(QPointF(), QSizeF(h.window.size()));
+        for (QQuickItem *entry : menuEntries(h.window))
+            QVERIFY2(window.contains(h.sceneRect(entry)), "an entry lies outside the window");
+
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, menuEntries(h.window)[1]));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"open", "click", "select"}));
+        QCOMPARE(h.host.events[1].id, 5);
+        QCOMPARE(h.host.events[1].data, Value(true));
+        QCOMPARE(h.host.events[2].data, Value(QStringLiteral("5")));
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+
+        // Keys: the first entry has the focus, Down passes the divider, Return chooses.
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, button);
+        QTRY_COMPARE(menuEntries(h.window).size(), 3);
+        h.settle();
+        QTRY_VERIFY(menuEntries(h.window)[0]->hasActiveFocus());
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTest::keyClick(&h.window, Qt::Key_Down); // the disabled entry is passed: back to the first
+        QVERIFY(menuEntries(h.window)[0]->hasActiveFocus());
+        QTest::keyClick(&h.window, Qt::Key_Up);
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"open", "click", "select"}));
+
+        // Escape closes without a choice; the button has the focus again.
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, button);
+        QTRY_COMPARE(menuEntries(h.window).size(), 3);
+        h.settle();
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"open", "cancel"}));
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        QVERIFY(h.window.activeFocusItem() && h.find(2)->isAncestorOf(h.window.activeFocusItem()));
+    }
+
+    // The context menu opens at the pointer on the right button (not on the left one), reports
+    // the choice with its payload; a button without items or a click outside sends "dismiss";
+    // "open" shows the "items" menu at the centre.
+    void contextMenu()
+    {
+        UiHarness h(QSize(400, 300));
+        h.render(column({ctl("ContextMenu", 2, {{"on_select", true}, {"on_dismiss", true},
+                                                {"content", ctl("Container", 3, {{"width", 200}, {"height", 100},
+                                                                                 {"bgcolor", "amber"}})},
+                                                {"secondary_items", ValueList{item(4, {{"content", "A"}}),
+                                                                              item(5, {{"content", "B"}})}},
+                                                {"items", ValueList{item(6, {{"content", "C"}})}}})}));
+        const QPointF origin = h.sceneRect(h.find(3)).topLeft();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, (origin + QPointF(50, 40)).toPoint());
+        h.settle();
+        QVERIFY(menuEntries(h.window).isEmpty());
+
+        QTest::mouseClick(&h.window, Qt::RightButton, {}, (origin + QPointF(50, 40)).toPoint());
+        QTRY_COMPARE(menuEntries(h.window).size(), 2);
+        h.settle();
+        const QRectF first = h.sceneRect(menuEntries(h.window)[0]);
+        QVERIFY2(std::abs(first.left() - (origin.x() + 50)) <= 1, qPrintable(QString::number(first.left())));
+        QVERIFY(first.top() >= origin.y() + 40 && first.top() <= origin.y() + 40 + 8);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, menuEntries(h.window)[1]));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"click", "select"}));
+        const ValueMap select = h.host.events[1].data.map();
+        QCOMPARE(select.value("b"), Value(QStringLiteral("secondary")));
+        QCOMPARE(select.value("tr"), Value(QStringLiteral("down")));
+        QCOMPARE(select.value("id"), Value(5));
+        QCOMPARE(select.value("idx"), Value(1));
+        QCOMPARE(select.value("ic"), Value(2));
+        QCOMPARE(select.value("l"), Value(ValueMap{{"x", 50.0}, {"y", 40.0}}));
+
+        // The middle button has no items: "dismiss" at once with no choice and "ic" 0.
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::MiddleButton, {}, (origin + QPointF(10, 10)).toPoint());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"dismiss"}));
+        QCOMPARE(h.host.events[0].data.map().value("ic"), Value(0));
+        QCOMPARE(h.host.events[0].data.map().value("id"), Value());
+
+        // "open": the items menu at the centre of the content; a click outside dismisses it.
+        h.host.events.clear();
+        QCOMPARE(invoke(h.host.controls().get(2), "open"), QString());
+        QTRY_COMPARE(menuEntries(h.window).size(), 1);
+        h.settle();
+        QCOMPARE(h.sceneRect(menuEntries(h.window)[0]).left(), h.sceneRect(h.find(3)).center().x());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(390, 290));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"dismiss"}));
+        QCOMPARE(h.host.events[0].data.map().value("b"), Value());
+        QCOMPARE(invoke(h.host.controls().get(2), "close"), QStringLiteral("Unsupported method: close"));
+    }
+    // Pixels of a menu: its surface color, and the hover layer on the entry under the pointer.
+    void menuPixels_data() { listTilePixels_data(); }
+    void menuPixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(400, 300));
+        h.render(page({ctl("PopupMenuButton", 10, {{"items", ValueList{item(11, {{"content", "One"}}),
+                                                                         item(12, {{"content", "Two"}})}}})},
+                      dark));
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(10)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 2);
+        h.settle();
+        const QRectF second = h.sceneRect(menuEntries(h.window)[1]);
+        QTest::mouseMove(&h.window, second.center().toPoint());
+        QTest::qWait(200); // the menu fades in
+        const QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QRectF first = h.sceneRect(menuEntries(h.window)[0]);
+        const QColor surface = shot.pixelColor((first.topRight() + QPointF(-4, 4)).toPoint());
+        QVERIFY2(near(surface, s.surfaceContainer), qPrintable(surface.name() + " vs " + s.surfaceContainer.name()));
+        const QColor hovered = shot.pixelColor((second.topRight() + QPointF(-4, 4)).toPoint());
+        const QColor expected = over(toggles::withAlpha(s.onSurface, 0.08), s.surfaceContainer);
+        QVERIFY2(near(hovered, expected, 3), qPrintable(hovered.name() + " vs " + expected.name()));
     }
 };
 

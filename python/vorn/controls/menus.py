@@ -9,7 +9,10 @@ from typing import Optional
 
 from .base import Control
 
-__all__ = ["ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView"]
+__all__ = [
+    "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
+    "ContextMenu",
+]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
 _TILE = {
@@ -110,3 +113,60 @@ class TabBarView(Control):
     properties = {"controls": "list of controls, one page per tab", "viewport_fraction": "number (default 1)",
                   "clip_behavior": "ClipBehavior",
                   "height": "number: needed where the height is unbounded (or expand)"}
+
+
+class PopupMenuItem(Control):
+    """An entry of a popup or context menu; with neither ``content`` nor ``icon`` a divider."""
+
+    type_name = "PopupMenuItem"
+    positional = "content"
+    properties = {
+        "content": "text or control: the label", "icon": "icon or control before the label",
+        "checked": "bool: a checkable entry (None: a plain one)", "height": "number (default 48)",
+        "padding": "Padding", "label_text_style": "TextStyle or dict from ControlState", "mouse_cursor": "MouseCursor",
+    }
+    events = {"click": "Event: chosen; data is the new checked state for a checkable entry"}
+
+
+class PopupMenuButton(Control):
+    """A button (the menu icon, or ``content``) that opens a menu of ``items``."""
+
+    type_name = "PopupMenuButton"
+    positional = "items"
+    lists = ("items",)
+    properties = {
+        "items": "list of PopupMenuItem", "content": "text or control instead of the menu icon",
+        "icon": "icon or control", "icon_size": "number", "icon_color": "color", "splash_radius": "number",
+        "padding": "Padding (default 8)", "style": "ButtonStyle", "bgcolor": "color of the menu",
+        "elevation": "number", "shadow_color": "color", "shape": "OutlinedBorder", "menu_padding": "Padding",
+        "menu_position": '"over" (default) or "under" the button', "size_constraints": "BoxConstraints of the menu",
+        "popup_animation_style": "AnimationStyle", "clip_behavior": "ClipBehavior", "enable_feedback": "bool",
+    }
+    events = {"open": "Event: the menu opened", "select": "Event: data is the chosen item's id as text",
+              "cancel": "Event: the menu closed without a choice"}
+
+
+class ContextMenu(Control):
+    """Opens a menu at the pointer over ``content``: by default on the right and middle buttons."""
+
+    type_name = "ContextMenu"
+    positional = "content"
+    lists = ("items", "primary_items", "secondary_items", "tertiary_items")
+    properties = {
+        "content": "control (required)",
+        "primary_trigger": '"disabled" (default), "down" or "longPress": how the left button opens the menu',
+        "secondary_trigger": '"down" (default), "disabled" or "longPress" (right button)',
+        "tertiary_trigger": '"down" (default), "disabled" or "longPress" (middle button)',
+        "primary_items": "list of PopupMenuItem", "secondary_items": "list of PopupMenuItem",
+        "tertiary_items": "list of PopupMenuItem", "items": "list of PopupMenuItem: the menu of open()",
+    }
+    events = {
+        "select": 'Event: data is a dict: "b" button, "tr" trigger, "id" and "idx" of the item, "ic" item count, '
+                  '"g" and "l" the global and local point',
+        "dismiss": "Event: closed without a choice (or nothing to show); data as for select",
+    }
+
+    async def open(self, global_position=None, local_position=None) -> None:
+        """Opens the ``items`` menu at a point (dicts with "x" and "y"); the content's centre by default."""
+        args = {"global_position": global_position, "local_position": local_position}
+        await self.invoke("open", {k: v for k, v in args.items() if v is not None})

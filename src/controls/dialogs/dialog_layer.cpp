@@ -42,7 +42,7 @@ void DialogLayer::applyOptions()
 {
     if (!m_look)
         return;
-    static const char *motions[] = {"fade", "slide"};
+    static const char *motions[] = {"fade", "slide", "appear"};
     m_look->setProperty("barrierColor", m_options.barrierColor);
     m_look->setProperty("motion", QString::fromLatin1(motions[int(m_options.motion)]));
     m_look->setProperty("enterMs", m_options.enterMs);

@@ -26,7 +26,9 @@ class RenderContext;
 class DialogLayer : public QObject {
     Q_OBJECT
 public:
-    enum class Motion { Fade, Slide };
+    // Fade: fade and grow (dialogs); Slide: from the bottom edge (sheets); Appear: fade only, in
+    // place (menus).
+    enum class Motion { Fade, Slide, Appear };
     struct Options {
         QColor barrierColor = QColor(0, 0, 0, 0x52);
         bool barrierCloses = true;

@@ -13,3 +13,5 @@ std::unique_ptr<ControlView> createTabsControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createTabBarControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createTabControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createTabBarViewControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createPopupMenuButtonControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createContextMenuControl(ControlWidget *widget);

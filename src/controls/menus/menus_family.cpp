@@ -11,4 +11,6 @@ VORN_CONTROL_FAMILY(menus)
     table.add("TabBar"_L1, createTabBarControl);
     table.add("Tab"_L1, createTabControl);
     table.add("TabBarView"_L1, createTabBarViewControl);
+    table.add("PopupMenuButton"_L1, createPopupMenuButtonControl);
+    table.add("ContextMenu"_L1, createContextMenuControl);
 }

@@ -68,3 +68,23 @@ async def test_tabs_move_and_report(tmp_path):
             assert str(e) == "Unknown Tabs method: spin"
     finally:
         await running.stop()
+
+
+@async_test
+async def test_context_menu_without_items_dismisses(tmp_path):
+    dismissed = asyncio.Queue()
+
+    def main(page):
+        page.add(vorn.ContextMenu(vorn.Container(width=200, height=100, bgcolor="amber"),
+                                  on_dismiss=lambda e: dismissed.put_nowait(e.data)))
+
+    running = await launch(main, tmp_path)
+    try:
+        session = await running.session()
+        menu = session.page.controls[0]
+        await menu.open()
+        data = await asyncio.wait_for(dismissed.get(), 10)
+        assert data["ic"] == 0 and data["id"] is None and data["b"] is None, data
+        assert data["l"] == {"x": 100.0, "y": 50.0}, data
+    finally:
+        await running.stop()

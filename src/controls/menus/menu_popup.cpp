@@ -1,0 +1,240 @@
+#include "controls/menus/menu_popup.h"
+
+#include "controls/dialogs/dialog_layer.h"
+#include "controls/menus/tile_layout.h"
+#include "framework/accessibility.h"
+#include "framework/event_relay.h"
+#include "framework/render_context.h"
+#include "framework/scrolling/scroll_area.h"
+#include "layout/box_layouts.h"
+#include "layout/flex_layout.h"
+
+namespace {
+
+constexpr qreal kEdge = 8; // the least gap between a menu and the window's edges
+
+// Fills the window and places its one child (the menu) at the anchor, inside the window.
+class MenuPlacer : public LayoutItem {
+public:
+    QRectF anchor;
+    MenuPopup::Placement placement = MenuPopup::Placement::Under;
+    qreal minWidth = 112, maxWidth = 280;
+
+protected:
+    QSizeF performLayout(const LayoutConstraints &c) override
+    {
+        const QSizeF room = c.biggest();
+        LayoutItem *menu = layoutChildren().value(0);
+        if (!menu)
+            return room;
+        const qreal maxW = std::max<qreal>(0, std::min(maxWidth, room.width() - 2 * kEdge));
+        const qreal maxH = std::max<qreal>(0, room.height() - 2 * kEdge);
+        const QSizeF s = menu->layout({std::min(minWidth, maxW), maxW, 0, maxH});
+        qreal x = anchor.left(), y = anchor.bottom();
+        switch (placement) {
+        case MenuPopup::Placement::Under:
+            y = anchor.bottom();
+            if (y + s.height() > room.height() - kEdge && anchor.top() - s.height() >= kEdge)
+                y = anchor.top() - s.height(); // no room below: above the anchor
+            break;
+        case MenuPopup::Placement::Over:
+            y = anchor.top();
+            break;
+        case MenuPopup::Placement::Beside:
+            x = anchor.right();
+            y = anchor.top();
+            if (x + s.width() > room.width() - kEdge && anchor.left() - s.width() >= kEdge)
+                x = anchor.left() - s.width(); // no room on the right: on the left
+            break;
+        case MenuPopup::Placement::AtPoint:
+            y = anchor.top();
+            if (y + s.height() > room.height() - kEdge && y - s.height() >= kEdge)
+                y -= s.height(); // opens upwards from the point
+            if (x + s.width() > room.width() - kEdge && x - s.width() >= kEdge)
+                x -= s.width();
+            break;
+        }
+        x = std::clamp<qreal>(x, kEdge, std::max(kEdge, room.width() - kEdge - s.width()));
+        y = std::clamp<qreal>(y, kEdge, std::max(kEdge, room.height() - kEdge - s.height()));
+        menu->setPosition({x, y});
+        return room;
+    }
+};
+
+} // namespace
+
+MenuPopup::MenuPopup(RenderContext *context, QQuickItem *anchor)
+    : m_context(context), m_layer(std::make_unique<DialogLayer>(context, anchor))
+{
+    DialogLayer::Options o;
+    o.barrierColor = Qt::transparent;
+    o.motion = DialogLayer::Motion::Appear;
+    o.enterMs = 120;
+    o.exitMs = 80;
+    m_layer->setOptions(o);
+    m_layer->onClosed = [this] {
+        const std::optional<int> chosen = std::exchange(m_chosen, std::nullopt);
+        if (chosen) {
+            if (onChosen)
+                onChosen(*chosen);
+        } else if (onDismissed) {
+            onDismissed();
+        }
+    };
+    auto *placer = new MenuPlacer;
+    m_placer = placer;
+    m_box = new BoxLayout(placer);
+    m_box->setBackground(context->createVisual(QStringLiteral("MenuSurface"), m_box));
+    m_scroll = new SingleChildScrollArea(Axis::Vertical, m_box);
+    m_scroll->setBar(ScrollArea::BarMode::Auto, context, QColor(0, 0, 0, 0x60));
+    m_column = new FlexLayout(m_scroll);
+    FlexLayout::Params p;
+    p.direction = Axis::Vertical;
+    p.crossAlignment = CrossAxisAlignment::Stretch;
+    p.mainSizeMin = true;
+    p.intrinsicCross = true;
+    m_column->setParams(p);
+    m_scroll->setChild(m_column);
+    m_box->setChild(m_scroll);
+    placer->setLayoutChildren({m_box});
+    m_layer->content()->setChild(placer);
+}
+
+MenuPopup::~MenuPopup()
+{
+    releaseEntries();
+    m_layer.reset();
+}
+
+void MenuPopup::setLook(const Look &look)
+{
+    m_look = look;
+    QQuickItem *surface = m_box->background();
+    surface->setProperty("color", look.color);
+    surface->setProperty("shadowColor", look.shadowColor);
+    surface->setProperty("elevation", look.elevation);
+    surface->setProperty("radius", look.radius);
+    m_box->setPadding(look.padding);
+    auto *placer = static_cast<MenuPlacer *>(m_placer);
+    placer->minWidth = look.minWidth;
+    placer->maxWidth = look.maxWidth;
+    for (QQuickItem *s : std::as_const(m_surfaces)) {
+        s->setProperty("hoverColor", look.hover);
+        s->setProperty("focusColor", look.hover);
+        s->setProperty("splashColor", look.pressed);
+    }
+    for (LayoutItem *d : std::as_const(m_dividers))
+        if (auto *leaf = qobject_cast<VisualLeaf *>(d))
+            leaf->visual()->setProperty("color", look.divider);
+}
+
+void MenuPopup::releaseEntries()
+{
+    for (TileLayout *row : std::as_const(m_rows))
+        row->setParts(nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_column->setLayoutChildren({});
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_surfaces.clear(); // deleted with their rows
+    qDeleteAll(m_dividers);
+    m_dividers.clear();
+    m_entries.clear();
+}
+
+void MenuPopup::setEntries(const QList<Entry> &entries)
+{
+    releaseEntries();
+    m_entries = entries;
+    QList<LayoutItem *> items;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const Entry &e = entries[i];
+        if (e.divider) {
+            auto *leaf = new VisualLeaf(m_column);
+            leaf->setVisual(m_context->createVisual(QStringLiteral("MenuDivider"), leaf, {{"color", m_look.divider}}));
+            m_dividers.append(leaf);
+            items.append(leaf);
+            continue;
+        }
+        auto *row = new TileLayout(m_column);
+        auto *relay = new EventRelay([this, i](const QString &name, const QVariant &data) { onInput(i, name, data); },
+                                     row);
+        QQuickItem *surface = m_context->createVisual(QStringLiteral("TileSurface"), row,
+                                                      {{"relay", QVariant::fromValue<QObject *>(relay)},
+                                                       {"clickable", true},
+                                                       {"arrowKeys", true},
+                                                       {"enabled", e.enabled},
+                                                       {"hoverColor", m_look.hover},
+                                                       {"focusColor", m_look.hover},
+                                                       {"splashColor", m_look.pressed}});
+        accessibility::describe(surface, {.role = QAccessible::MenuItem, .name = e.name});
+        row->setSurface(surface);
+        TileLayout::Params p;
+        p.padding = e.padding.value_or(QMarginsF(12, 0, 12, 0));
+        p.minHeight = e.height;
+        p.minVerticalPadding = 0;
+        p.leadingGap = 12;
+        p.minLeadingWidth = e.leading ? 24 : 0;
+        p.alignment = ListTileTitleAlignment::Center;
+        row->setParams(p);
+        row->setParts(e.leading, e.label, nullptr, nullptr, nullptr);
+        m_rows.append(row);
+        m_surfaces.append(surface);
+        items.append(row);
+    }
+    m_column->setLayoutChildren(items);
+}
+
+void MenuPopup::openAt(const QRectF &anchor, Placement placement)
+{
+    auto *placer = static_cast<MenuPlacer *>(m_placer);
+    placer->anchor = anchor;
+    placer->placement = placement;
+    placer->markNeedsLayout();
+    m_chosen.reset();
+    int first = -1;
+    for (int i = 0; i < int(m_surfaces.size()) && first < 0; ++i)
+        if (m_surfaces[i]->property("enabled").toBool())
+            first = i;
+    m_layer->setPreferredFocus(first >= 0 ? m_surfaces[first] : nullptr);
+    m_layer->open();
+}
+
+void MenuPopup::close() { m_layer->close(); }
+
+bool MenuPopup::isOpen() const { return m_layer->isOpen(); }
+
+LayoutItem *MenuPopup::surface() const { return m_box; }
+
+void MenuPopup::onInput(int index, const QString &name, const QVariant &data)
+{
+    // Entries are counted without the dividers in m_surfaces, with them in m_entries.
+    int surfaceIndex = -1;
+    for (int i = 0, s = 0; i < int(m_entries.size()); ++i) {
+        if (m_entries[i].divider)
+            continue;
+        if (i == index)
+            surfaceIndex = s;
+        ++s;
+    }
+    if (name == QLatin1String("click")) {
+        if (!m_entries.value(index).enabled || !m_layer->isOpen())
+            return;
+        m_chosen = index;
+        m_layer->close();
+    } else if (name == QLatin1String("step")) {
+        focusEntry(surfaceIndex, data.toInt());
+    }
+}
+
+void MenuPopup::focusEntry(int from, int step)
+{
+    const int n = int(m_surfaces.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((from + step * k) % n + n) % n;
+        if (m_surfaces[i]->property("enabled").toBool()) {
+            m_surfaces[i]->forceActiveFocus(Qt::TabFocusReason);
+            m_scroll->ensureVisible(m_surfaces[i], 0, QEasingCurve());
+            return;
+        }
+    }
+}

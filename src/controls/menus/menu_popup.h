@@ -1,0 +1,91 @@
+#pragma once
+
+// MenuPopup: a Material 3 menu above everything in the window (on a DialogLayer with a clear
+// barrier). It is placed under, over or beside an anchor rectangle, or at a point, and moved to
+// stay inside the window; entries are pressable rows (icon or check mark, label). The arrow keys
+// move between entries, Return or Space chooses, Escape or a click outside closes without a
+// choice; focus returns to where it was.
+//
+//   MenuPopup *menu = new MenuPopup(context, anchorItem);
+//   menu->setEntries({{.label = leaf}, {.divider = true}, ...});   // items owned by the caller
+//   menu->onChosen = [](int index) { ... };   // then the menu closes
+//   menu->onDismissed = [] { ... };           // closed without a choice
+//   menu->openAt(anchorRect, MenuPopup::Placement::Under);
+
+#include "layout/layout_item.h"
+
+#include <QColor>
+#include <QMarginsF>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DialogLayer;
+class EventRelay;
+class FlexLayout;
+class BoxLayout;
+class RenderContext;
+class SingleChildScrollArea;
+class TileLayout;
+
+class MenuPopup : public QObject {
+    Q_OBJECT
+public:
+    struct Entry {
+        LayoutItem *leading = nullptr; // an icon or a check mark (owned by the caller)
+        LayoutItem *label = nullptr;   // owned by the caller
+        bool divider = false;
+        bool enabled = true;
+        qreal height = 48;
+        std::optional<QMarginsF> padding;
+        QString name;                  // for screen readers
+    };
+    enum class Placement { Under, Over, Beside, AtPoint };
+    struct Look {
+        QColor color;
+        QColor shadowColor = Qt::black;
+        qreal elevation = 3;
+        qreal radius = 4;
+        QMarginsF padding{0, 8, 0, 8};
+        QColor hover, pressed, divider;
+        qreal minWidth = 112;
+        qreal maxWidth = 280;
+    };
+
+    MenuPopup(RenderContext *context, QQuickItem *anchor);
+    ~MenuPopup() override;
+
+    void setLook(const Look &look);
+    void setEntries(const QList<Entry> &entries);
+    // Opens at the anchor rectangle (window coordinates); AtPoint uses its top left.
+    void openAt(const QRectF &anchor, Placement placement);
+    void close();
+    bool isOpen() const;
+    // The menu's surface (for tests and for nested menus), null before the first open.
+    LayoutItem *surface() const;
+    // Items given by the caller are taken back (before the caller deletes them).
+    void releaseEntries();
+
+    std::function<void(int index)> onChosen;
+    std::function<void()> onDismissed;
+
+private:
+    void onInput(int index, const QString &name, const QVariant &data);
+    void focusEntry(int from, int step);
+
+    RenderContext *m_context;
+    std::unique_ptr<DialogLayer> m_layer;
+    LayoutItem *m_placer = nullptr;
+    BoxLayout *m_box = nullptr;
+    SingleChildScrollArea *m_scroll = nullptr;
+    FlexLayout *m_column = nullptr;
+    QList<TileLayout *> m_rows;
+    QList<QQuickItem *> m_surfaces;
+    QList<LayoutItem *> m_dividers;
+    QList<Entry> m_entries;
+    Look m_look;
+    std::optional<int> m_chosen;
+};
