@@ -75,6 +75,7 @@ async def test_context_menu_without_items_dismisses(tmp_path):
     dismissed = asyncio.Queue()
 
     def main(page):
+        page.enable_screenshots = True
         page.add(vorn.ContextMenu(vorn.Container(width=200, height=100, bgcolor="amber"),
                                   on_dismiss=lambda e: dismissed.put_nowait(e.data)))
 
@@ -82,6 +83,8 @@ async def test_context_menu_without_items_dismisses(tmp_path):
     try:
         session = await running.session()
         menu = session.page.controls[0]
+        # Once the content shows, the menu can be placed ("open" before the first layout fails).
+        assert is_color(await pixel_becomes(session.page, 20, 20, AMBER), AMBER), running.log()
         await menu.open()
         data = await asyncio.wait_for(dismissed.get(), 10)
         assert data["ic"] == 0 and data["id"] is None and data["b"] is None, data
