@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Vorn.Painting
 
-// Shows a tooltip after the pointer rests on the area for `delay` milliseconds, or on a tap or
-// a long press (triggerMode), and hides it `exitDelay` ms after the pointer leaves. The bubble
+// Shows a tooltip after the pointer rests on the area for `delay` milliseconds, or on a tap
+// (triggerMode "tap"), and hides it `exitDelay` ms after the pointer leaves. The bubble
 // is drawn by the box painter (`paint`, a BoxPaint from the view).
 Item {
     id: root
@@ -30,7 +30,6 @@ Item {
     property bool preferBelow: true
     property real verticalOffset: 24
     property string triggerMode: "longpress"   // "manual", "longpress" or "tap"
-    property bool tapToDismiss: true
     property int cursorShape: -1               // a Qt.CursorShape, or -1 for the content's own
     property bool hoverShown: false
     property bool forced: false
@@ -54,15 +53,11 @@ Item {
         onTriggered: { root.hoverShown = false; root.forced = false }
     }
     TapHandler {
-        onTapped: {
-            if (root.triggerMode === "tap")
-                root.forced = !root.forced || !tip.visible
-            else if (root.tapToDismiss && tip.visible) {
-                root.forced = false
-                root.hoverShown = false
-            }
-        }
-        onLongPressed: if (root.triggerMode === "longpress") root.forced = true
+        // Only for a tooltip shown by taps: a tap handler over the content keeps its controls
+        // from seeing the click. With the pointer on a desktop, "longpress" shows on hover.
+        enabled: root.triggerMode === "tap"
+        grabPermissions: PointerHandler.TakeOverForbidden
+        onTapped: root.forced = !root.forced || !tip.visible
     }
 
     T.ToolTip {

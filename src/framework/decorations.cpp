@@ -418,8 +418,6 @@ void ControlWidget::updateTooltip(const Value &tooltip)
                                    : *mode == TooltipTriggerMode::Tap  ? u"tap"_s
                                                                        : u"longpress"_s;
         }
-        if (tooltip["tap_to_dismiss"].isBool())
-            props["tapToDismiss"] = tooltip["tap_to_dismiss"].toBool();
         if (const auto cursor = parseMouseCursor(tooltip["mouse_cursor"]))
             props["cursorShape"] = int(*cursor);
         if (tooltip["prefer_below"].isBool())

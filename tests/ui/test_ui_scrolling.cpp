@@ -161,7 +161,8 @@ private slots:
         const ControlPtr viewControl = h.host.controls().get(2);
         QVERIFY(!call(viewControl, "scroll_to", {{"offset", 150}}));
         QCOMPARE(h.sceneRect(h.find(10)).top(), -150.0);
-        QVERIFY(!call(viewControl, "close_drawer", {})); // the view's own methods still answer
+        // The view's own methods still answer: without a drawer, closing one is an error.
+        QCOMPARE(call(viewControl, "close_drawer", {}), std::optional<QString>(QStringLiteral("View has no drawer")));
     }
 
     void scrollEventsAreThrottledPerKind_data()

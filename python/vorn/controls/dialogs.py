@@ -223,7 +223,7 @@ async def ask(page, title: str, content=None, actions: Sequence[str] = ("Cancel"
         if await vorn.ask(page, "Delete the file?", actions=["Keep", "Delete"]) == "Delete": ...
     """
     from .buttons import TextButton
-    from .core import Text
+    from .display import Text
 
     chosen: Optional[str] = None
     dialog = AlertDialog(title=title, content=Text(content) if isinstance(content, str) else content, **props)
