@@ -60,13 +60,13 @@ public:
         m_item->setSettings(settings);
         m_item->setFade(fadeOf(c));
 
-        std::optional<ImageSpec> placeholder;
+        std::optional<ImageRef> placeholder;
         if (const Value p = c.get("placeholder_src"); !p.isNil())
             placeholder = resolveImageSource(p, c).source;
         m_item->setPlaceholder(placeholder, parseBoxFit(c.get("placeholder_fit")));
 
         m_item->setSource(*resolved.source, c.getBool("gapless_playback"));
-        if (m_item->loader()->failed() && resolved.source->kind == ImageSpec::Kind::Bytes)
+        if (m_item->loader()->failed() && resolved.source->kind == ImageRef::Kind::Bytes)
             throw StateError(QStringLiteral("Error decoding base64: ") + m_item->loader()->error());
 
         describe(c);

@@ -63,7 +63,7 @@ ResolvedImage resolveImageSource(const Value &src, const Control &control)
     }
     if (resolved.bytes) {
         const bool svg = resolved.bytes->contains(kSvgNamespace);
-        out.source = ImageSpec{svg ? ImageSpec::Kind::SvgBytes : ImageSpec::Kind::Bytes, *resolved.bytes, {}};
+        out.source = ImageRef{svg ? ImageRef::Kind::SvgBytes : ImageRef::Kind::Bytes, *resolved.bytes, {}};
         out.empty = resolved.bytes->isEmpty();
         return out;
     }
@@ -74,7 +74,7 @@ ResolvedImage resolveImageSource(const Value &src, const Control &control)
     const QString text = *resolved.uri;
     const QByteArray utf8 = text.toUtf8();
     if (utf8.contains(kSvgNamespace)) {
-        out.source = ImageSpec{ImageSpec::Kind::SvgBytes, utf8, {}};
+        out.source = ImageRef{ImageRef::Kind::SvgBytes, utf8, {}};
         return out;
     }
     AssetSource asset{text, !isWebAddress(text)};
@@ -82,10 +82,10 @@ ResolvedImage resolveImageSource(const Value &src, const Control &control)
         asset = backend->getAssetSource(text);
     if (asset.isFile) {
         const bool svg = asset.path.endsWith(QLatin1String(".svg"));
-        out.source = ImageSpec{svg ? ImageSpec::Kind::SvgFile : ImageSpec::Kind::File, {}, asset.path};
+        out.source = ImageRef{svg ? ImageRef::Kind::SvgFile : ImageRef::Kind::File, {}, asset.path};
     } else {
         const bool svg = QUrl(asset.path).path().endsWith(QLatin1String(".svg"));
-        out.source = ImageSpec{svg ? ImageSpec::Kind::SvgWeb : ImageSpec::Kind::Web, {}, asset.path};
+        out.source = ImageRef{svg ? ImageRef::Kind::SvgWeb : ImageRef::Kind::Web, {}, asset.path};
     }
     return out;
 }
@@ -115,7 +115,7 @@ void ImageLoader::clear()
 void ImageLoader::reset()
 {
     clear();
-    m_spec.reset();
+    m_ref.reset();
     m_error.clear();
     ++m_generation;
 }
@@ -163,11 +163,11 @@ void ImageLoader::showSvg(std::shared_ptr<QSvgRenderer> renderer)
     emit frameChanged();
 }
 
-bool ImageLoader::load(const ImageSpec &spec, QSize decodeSize, bool keepShown)
+bool ImageLoader::load(const ImageRef &ref, QSize decodeSize, bool keepShown)
 {
-    if (m_spec == spec && m_decodeSize == decodeSize)
+    if (m_ref == ref && m_decodeSize == decodeSize)
         return false;
-    m_spec = spec;
+    m_ref = ref;
     m_decodeSize = decodeSize;
     m_error.clear();
     m_atOnce = false;
@@ -176,36 +176,36 @@ bool ImageLoader::load(const ImageSpec &spec, QSize decodeSize, bool keepShown)
         clear();
     ImageCache &cache = ImageCache::instance();
     QString error;
-    switch (spec.kind) {
-    case ImageSpec::Kind::Bytes:
-        showDecoded(cache.decode(QStringLiteral("mem:%1:%2").arg(qHash(spec.bytes)).arg(spec.bytes.size()), spec.bytes,
+    switch (ref.kind) {
+    case ImageRef::Kind::Bytes:
+        showDecoded(cache.decode(QStringLiteral("mem:%1:%2").arg(qHash(ref.bytes)).arg(ref.bytes.size()), ref.bytes,
                                  decodeSize));
         break;
-    case ImageSpec::Kind::File:
-        showDecoded(cache.decodeFile(spec.location, decodeSize));
+    case ImageRef::Kind::File:
+        showDecoded(cache.decodeFile(ref.location, decodeSize));
         break;
-    case ImageSpec::Kind::SvgBytes:
-    case ImageSpec::Kind::SvgFile: {
-        auto renderer = spec.kind == ImageSpec::Kind::SvgFile ? cache.svgFile(spec.location, &error)
-                                                              : ImageCache::svgData(spec.bytes, &error);
+    case ImageRef::Kind::SvgBytes:
+    case ImageRef::Kind::SvgFile: {
+        auto renderer = ref.kind == ImageRef::Kind::SvgFile ? cache.svgFile(ref.location, &error)
+                                                              : ImageCache::svgData(ref.bytes, &error);
         if (renderer)
             showSvg(std::move(renderer));
         else
             fail(error);
         break;
     }
-    case ImageSpec::Kind::Web:
-    case ImageSpec::Kind::SvgWeb: {
-        const QString key = QStringLiteral("web:") + spec.location;
-        if (spec.kind == ImageSpec::Kind::Web) {
+    case ImageRef::Kind::Web:
+    case ImageRef::Kind::SvgWeb: {
+        const QString key = QStringLiteral("web:") + ref.location;
+        if (ref.kind == ImageRef::Kind::Web) {
             if (auto hit = cache.cached(key, decodeSize)) {
                 showDecoded(*hit);
                 break;
             }
         }
-        const QUrl url(spec.location);
+        const QUrl url(ref.location);
         if (!url.isValid()) {
-            fail(QStringLiteral("Invalid address: %1").arg(spec.location));
+            fail(QStringLiteral("Invalid address: %1").arg(ref.location));
             break;
         }
         cache.fetch(url, this, [this, generation, key](const QByteArray &bytes, const QString &fetchError) {
@@ -215,7 +215,7 @@ bool ImageLoader::load(const ImageSpec &spec, QSize decodeSize, bool keepShown)
                 fail(fetchError);
                 return;
             }
-            if (m_spec && m_spec->kind == ImageSpec::Kind::SvgWeb) {
+            if (m_ref && m_ref->kind == ImageRef::Kind::SvgWeb) {
                 QString svgError;
                 if (auto renderer = ImageCache::svgData(bytes, &svgError))
                     showSvg(std::move(renderer));
@@ -290,11 +290,11 @@ void ImageLayout::setSettings(const ImageSettings &settings)
     refresh();
 }
 
-void ImageLayout::setSource(const ImageSpec &spec, bool gapless)
+void ImageLayout::setSource(const ImageRef &ref, bool gapless)
 {
     const bool keep = gapless && m_loader->hasFrame();
     m_waitingFirstFrame = false;
-    if (!m_loader->load(spec, m_settings.decodeSize, keep))
+    if (!m_loader->load(ref, m_settings.decodeSize, keep))
         return; // the same source: nothing changes
     m_failed = m_loader->failed();
     m_waitingFirstFrame = !m_failed && !m_loader->loadedAtOnce();
@@ -313,10 +313,10 @@ void ImageLayout::setSource(const ImageSpec &spec, bool gapless)
     refresh();
 }
 
-void ImageLayout::setPlaceholder(std::optional<ImageSpec> spec, std::optional<BoxFit> fit)
+void ImageLayout::setPlaceholder(std::optional<ImageRef> ref, std::optional<BoxFit> fit)
 {
     m_placeholderFit = fit;
-    if (!spec) {
+    if (!ref) {
         delete m_fadeOut;
         m_fadeOut = nullptr;
         delete m_placeholderItem;
@@ -332,7 +332,7 @@ void ImageLayout::setPlaceholder(std::optional<ImageSpec> spec, std::optional<Bo
         m_placeholder = new ImageLoader(this);
         connect(m_placeholder, &ImageLoader::frameChanged, this, [this] { refresh(); });
     }
-    m_placeholder->load(*spec, m_settings.decodeSize);
+    m_placeholder->load(*ref, m_settings.decodeSize);
     refresh();
 }
 

@@ -31,17 +31,17 @@ class QSvgRenderer;
 class QPropertyAnimation;
 
 // A resolved image source.
-struct ImageSpec {
+struct ImageRef {
     enum class Kind { Bytes, SvgBytes, File, SvgFile, Web, SvgWeb };
     Kind kind = Kind::Bytes;
     QByteArray bytes;
     QString location; // file path or address
     bool isSvg() const { return kind == Kind::SvgBytes || kind == Kind::SvgFile || kind == Kind::SvgWeb; }
-    bool operator==(const ImageSpec &) const = default;
+    bool operator==(const ImageRef &) const = default;
 };
 
 struct ResolvedImage {
-    std::optional<ImageSpec> source;
+    std::optional<ImageRef> source;
     QString error; // the source value could not be read ("Error decoding src")
     bool empty = false; // an empty text
 };
@@ -74,7 +74,7 @@ public:
 
     // Starts loading; false (and nothing changes) for the source already loaded. keepShown
     // leaves the last frame showing until the new source has one (gapless playback).
-    bool load(const ImageSpec &spec, QSize decodeSize, bool keepShown = false);
+    bool load(const ImageRef &ref, QSize decodeSize, bool keepShown = false);
     // Forgets the source and what was shown.
     void reset();
     bool hasFrame() const { return !m_frame.isNull() || m_svg != nullptr; }
@@ -99,7 +99,7 @@ private:
     void showSvg(std::shared_ptr<QSvgRenderer> renderer);
     void arrived(const QByteArray &bytes, const QString &error);
 
-    std::optional<ImageSpec> m_spec;
+    std::optional<ImageRef> m_ref;
     QSize m_decodeSize;
     QImage m_frame;
     std::shared_ptr<QSvgRenderer> m_svg;
@@ -128,8 +128,8 @@ public:
     ~ImageLayout() override;
 
     void setSettings(const ImageSettings &settings);
-    void setSource(const ImageSpec &spec, bool gapless = false);
-    void setPlaceholder(std::optional<ImageSpec> spec, std::optional<BoxFit> fit);
+    void setSource(const ImageRef &ref, bool gapless = false);
+    void setPlaceholder(std::optional<ImageRef> ref, std::optional<BoxFit> fit);
     void setFade(std::optional<Fade> fade);
     void setErrorContent(LayoutItem *content);
     // Shows the error content (or nothing) without loading anything.
