@@ -83,11 +83,14 @@ ValueMap tabGroup(std::initializer_list<ValueMap::Entry> props = {}, int length 
 }
 
 
-// The entries of the open menus of the window (their pressable rows), in order.
+// The entries of the open menus of the window (their pressable rows, not the controls of the
+// page), in order.
 QList<QQuickItem *> menuEntries(QQuickWindow &window)
 {
     QList<QQuickItem *> out;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (qobject_cast<ControlWidget *>(item))
+            return;
         if (item->property("arrowKeys").toBool() && item->isVisible())
             out.append(item);
         for (QQuickItem *kid : item->childItems())
@@ -103,6 +106,46 @@ ValueMap item(qint64 id, std::initializer_list<ValueMap::Entry> props = {})
     for (const auto &[k, v] : props)
         m.insert(k, v);
     return m;
+}
+
+ValueMap option(qint64 id, std::initializer_list<ValueMap::Entry> props)
+{
+    ValueMap m = ctl("DropdownOption", id, {{"on_click", true}});
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
+// Fruit options: keyed with texts, one with only a text, one with neither (left out), one
+// disabled.
+ValueList fruit()
+{
+    return {option(10, {{"key", "a"}, {"text", "Apple"}}), option(11, {{"key", "b"}, {"text", "Banana"}}),
+            option(12, {{"text", "Mango"}}), option(13, {}), option(14, {{"key", "x"}, {"text", "Off"}, {"disabled", true}})};
+}
+
+// The texts shown by the items under root (labels of a field, entries of a menu), without the
+// icon glyphs.
+QString shownText(QQuickItem *root)
+{
+    QStringList out;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        const QVariant t = item->property("text");
+        const QString text = t.toString();
+        const bool glyph = text.size() == 1 && text[0].unicode() >= 0xE000 && text[0].unicode() < 0xF900;
+        if (t.isValid() && item->isVisible() && !text.isEmpty() && !glyph && item->property("font").isValid())
+            out.append(text);
+        for (QQuickItem *kid : item->childItems())
+            walk(kid);
+    };
+    walk(root);
+    return out.join(u'|');
+}
+
+void typeKeys(QQuickWindow &window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(&window, *c);
 }
 
 } // namespace
@@ -476,6 +519,149 @@ private slots:
         const QColor hovered = shot.pixelColor((second.topRight() + QPointF(-4, 4)).toPoint());
         const QColor expected = over(toggles::withAlpha(s.onSurface, 0.08), s.surfaceContainer);
         QVERIFY2(near(hovered, expected, 3), qPrintable(hovered.name() + " vs " + expected.name()));
+    }
+    // A dropdown chosen with the mouse, then with the keys, writes "value" back and sends
+    // "select"; options without key and text are left out; the field shows the option's label.
+    void dropdownChoose()
+    {
+        UiHarness h(QSize(400, 400));
+        h.host.recordUpdates = true;
+        h.host.recordLocalUpdates = false;
+        h.render(column({ctl("Dropdown", 2, {{"options", fruit()}, {"label", "Fruit"}, {"on_select", true}})}));
+        QCOMPARE(h.find(2)->errorText(), QString());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(2)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 4);
+        h.settle();
+        QCOMPARE(h.sceneRect(menuEntries(h.window)[0]).top(), h.sceneRect(h.find(2)).bottom() + 8);
+        QCOMPARE(shownText(menuEntries(h.window)[2]->parentItem()), QStringLiteral("Mango"));
+        QVERIFY(h.host.events.isEmpty());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, menuEntries(h.window)[1]));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "select"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"value", "b"}}));
+        QCOMPARE(h.host.events[1].data, Value(QStringLiteral("b")));
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        h.settle();
+        QCOMPARE(shownText(h.find(2)), QStringLiteral("Fruit|Banana"));
+
+        // Keys: the field has the focus; Down opens the menu at the chosen entry, Down moves on
+        // (past the disabled one, round to the first), Return chooses.
+        h.host.events.clear();
+        QTRY_VERIFY(h.window.activeFocusItem() && h.find(2)->isAncestorOf(h.window.activeFocusItem()));
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(menuEntries(h.window).size(), 4);
+        h.settle();
+        QTRY_VERIFY(menuEntries(h.window)[1]->hasActiveFocus());
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "select"}));
+        QCOMPARE(h.host.events[1].data, Value(QStringLiteral("Mango"))); // the text is its value
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+
+        // Escape closes without a choice.
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Space);
+        QTRY_COMPARE(menuEntries(h.window).size(), 4);
+        h.settle();
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        QVERIFY(h.host.events.isEmpty());
+        QCOMPARE(invoke(h.host.controls().get(2), "spin"), QStringLiteral("Unknown Dropdown method: spin"));
+    }
+
+    // A "value" from the backend shows its option's label and keeps it as "text" without telling
+    // the backend; a value that names no option empties the field.
+    void dropdownValueFromBackend()
+    {
+        UiHarness h(QSize(400, 300));
+        h.host.recordUpdates = true;
+        h.host.recordLocalUpdates = false;
+        h.render(column({ctl("Dropdown", 2, {{"options", fruit()}, {"value", "a"}})}));
+        QCOMPARE(shownText(h.find(2)), QStringLiteral("Apple"));
+        const ControlPtr c = h.host.controls().get(2);
+        c->update({{"value", "b"}}, true);
+        h.settle();
+        QCOMPARE(shownText(h.find(2)), QStringLiteral("Banana"));
+        QCOMPARE(c->get("text"), Value(QStringLiteral("Banana")));
+        c->update({{"value", "nothing"}}, true);
+        h.settle();
+        QCOMPARE(shownText(h.find(2)), QString());
+        QVERIFY(h.host.events.isEmpty());
+    }
+
+    // An editable dropdown: typing writes "text" back with "text_change"; with the filter on the
+    // menu holds the matching options only; Return chooses the first match.
+    void dropdownEditable()
+    {
+        UiHarness h(QSize(400, 400));
+        h.host.recordUpdates = true;
+        h.host.recordLocalUpdates = false;
+        h.render(column({ctl("Dropdown", 2, {{"options", fruit()}, {"editable", true}, {"enable_filter", true},
+                                             {"on_select", true}, {"on_text_change", true}, {"on_focus", true}})}));
+        QCOMPARE(invoke(h.host.controls().get(2), "focus"), QString());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"focus"}));
+        h.host.events.clear();
+        typeKeys(h.window, "an");
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "text_change", "_update", "text_change"}));
+        QCOMPARE(h.host.events[3].data, Value(QStringLiteral("an")));
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(menuEntries(h.window).size(), 2); // Banana and Mango
+        h.settle();
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        h.host.events.clear();
+        QTRY_VERIFY(h.window.activeFocusItem() && h.find(2)->isAncestorOf(h.window.activeFocusItem()));
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "select"}));
+        QCOMPARE(h.host.events[1].data, Value(QStringLiteral("b")));
+        QCOMPARE(h.host.controls().get(2)->get("text"), Value(QStringLiteral("Banana")));
+    }
+
+    // The Material 2 dropdown: a tap sends "click", the choice sends the option's "click", writes
+    // "value" back and sends "change"; in an unbounded row it is 300 wide; a hint shows while
+    // nothing is chosen.
+    void dropdownM2()
+    {
+        UiHarness h(QSize(500, 400));
+        h.host.recordUpdates = true;
+        h.render(ctl("Row", 1, {{"controls", ValueList{ctl("DropdownM2", 2, {
+            {"options", fruit()}, {"on_click", true}, {"on_change", true},
+            {"hint", ctl("Text", 3, {{"value", "Pick one"}})}})}}}));
+        QCOMPARE(h.sceneRect(h.find(2)).width(), 300.0);
+        QVERIFY(h.find(3) && h.find(3)->isVisible());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(2)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 5); // an option without key and text is its id
+        h.settle();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, menuEntries(h.window)[0]));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"click", "click", "_update", "change"}));
+        QCOMPARE(h.host.events[1].id, 10);
+        QCOMPARE(h.host.events[3].data, Value(QStringLiteral("a")));
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        h.settle();
+        QVERIFY(!h.find(3));
+        QCOMPARE(shownText(h.find(2)), QStringLiteral("a"));
+        QCOMPARE(invoke(h.host.controls().get(2), "spin"), QStringLiteral("Unknown DropdownM2 method: spin"));
+    }
+
+    // Pixels: the outlined field's border, and the menu's surface under it.
+    void dropdownPixels_data() { listTilePixels_data(); }
+    void dropdownPixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(400, 400));
+        h.render(page({ctl("Dropdown", 20, {{"options", fruit()}, {"value", "a"}})}, dark));
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QRectF field = h.sceneRect(h.find(20));
+        const QColor border = shot.pixelColor(QPoint(int(field.left()), int(field.center().y())));
+        QVERIFY2(near(border, s.outline, 30), qPrintable(border.name() + " vs " + s.outline.name()));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, field.center().toPoint());
+        QTRY_COMPARE(menuEntries(h.window).size(), 4);
+        QTest::qWait(200); // the menu fades in
+        shot = h.screenshot();
+        const QRectF second = h.sceneRect(menuEntries(h.window)[1]);
+        const QColor surface = shot.pixelColor((second.topRight() + QPointF(-4, 4)).toPoint());
+        QVERIFY2(near(surface, s.surfaceContainer), qPrintable(surface.name() + " vs " + s.surfaceContainer.name()));
     }
 };
 

@@ -27,9 +27,10 @@ class RecordingHost : public ControlHost {
 public:
     QList<RecordedEvent> events;
     bool recordUpdates = false;
+    bool recordLocalUpdates = true; // off: only the write-backs that reach the backend
     void updateControl(qint64 id, const ValueMap &props, bool notify, bool python) override
     {
-        if (recordUpdates)
+        if (recordUpdates && (python || recordLocalUpdates))
             events.append({id, QStringLiteral("_update"), props});
         ControlHost::updateControl(id, props, notify, python);
     }

@@ -11,7 +11,6 @@ from .base import Control
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
     "GestureDetector", "Markdown",
-    "Dropdown",
 ]
 
 _SCROLL = {
@@ -140,14 +139,3 @@ class Markdown(Control):
     properties = {"value": "Markdown text", "selectable": "bool", "extension_set": "text",
                   "code_theme": "text: highlight style of code blocks"}
     events = {"tap_link": "Event: data is the address"}
-
-
-class Dropdown(Control):
-    """Picks one of ``options`` from a menu."""
-
-    type_name = "Dropdown"
-    positional = "value"
-    lists = ("options",)
-    properties = {"value": "text: the key of the chosen option", "options": "list of DropdownOption controls",
-                  "label": "text", "hint_text": "text"}
-    events = {"change": "Event: data is the chosen key", "focus": "Event", "blur": "Event"}

@@ -11,7 +11,7 @@ from .base import Control
 
 __all__ = [
     "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
-    "ContextMenu",
+    "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2",
 ]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
@@ -170,3 +170,81 @@ class ContextMenu(Control):
         """Opens the ``items`` menu at a point (dicts with "x" and "y"); the content's centre by default."""
         args = {"global_position": global_position, "local_position": local_position}
         await self.invoke("open", {k: v for k, v in args.items() if v is not None})
+
+
+class DropdownOption(Control):
+    """An option of a Dropdown or DropdownM2: its value is ``key``, else ``text``."""
+
+    type_name = "DropdownOption"
+    positional = "key"
+    properties = {
+        "key": "text: the value the dropdown takes", "text": "text: the label (default the key)",
+        "content": "control shown instead of the text", "leading_icon": "icon or control (Dropdown)",
+        "trailing_icon": "icon or control (Dropdown)", "style": "ButtonStyle of the entry (Dropdown)",
+        "text_style": "TextStyle (DropdownM2)", "alignment": "Alignment (DropdownM2)",
+    }
+    events = {"click": "Event: chosen in a DropdownM2"}
+
+
+_DROPDOWN_FIELD = {
+    "label": "text or control", "label_style": "TextStyle", "hint_text": "text", "hint_style": "TextStyle",
+    "helper_text": "text", "helper_style": "TextStyle", "error_text": "text", "error_style": "TextStyle",
+    "border": '"outline" (default), "underline" or "none"', "border_color": "color", "border_width": "number",
+    "border_radius": "BorderRadius", "focused_border_color": "color", "focused_border_width": "number",
+    "filled": "bool", "fill_color": "color", "dense": "bool", "content_padding": "Padding",
+}
+
+
+class Dropdown(Control):
+    """A Material 3 dropdown menu: a field that opens a menu of ``options``; ``editable`` to type."""
+
+    type_name = "Dropdown"
+    positional = "options"
+    lists = ("options",)
+    properties = {
+        **_DROPDOWN_FIELD,
+        "options": "list of DropdownOption", "value": "text: the chosen option's value",
+        "text": "text shown in the field", "editable": "bool: the user may type",
+        "enable_filter": "bool: typing narrows the options", "enable_search": "bool: typing finds an option "
+        "(default True)", "leading_icon": "icon or control", "trailing_icon": "icon or control",
+        "selected_trailing_icon": "icon or control shown while the menu is open", "text_style": "TextStyle",
+        "text_size": "number", "color": "color of the text", "text_align": "TextAlign", "width": "number",
+        "menu_height": "number", "menu_width": "number", "menu_style": "MenuStyle",
+        "bgcolor": "color of the menu (or dict from ControlState)", "elevation": "number (or dict from ControlState)",
+        "capitalization": "TextCapitalization", "input_filter": "InputFilter", "autofocus": "bool",
+    }
+    events = {"select": "Event: data is the chosen value (already in value)",
+              "text_change": "Event: the user typed; data is the text (already in text)",
+              "focus": "Event", "blur": "Event"}
+
+    async def focus(self) -> None:
+        """Moves the keyboard focus into the field (editable dropdowns only)."""
+        await self.invoke("focus")
+
+
+class DropdownM2(Control):
+    """The Material 2 dropdown button in a form field; shows the chosen option."""
+
+    type_name = "DropdownM2"
+    positional = "options"
+    lists = ("options",)
+    properties = {
+        "options": "list of DropdownOption", "value": "text: the chosen option's value", "autofocus": "bool",
+        "text_style": "TextStyle", "text_size": "number", "color": "color", "focused_color": "color",
+        "bgcolor": "color of the menu", "elevation": "int (default 8)", "padding": "Padding",
+        "item_height": "number", "max_menu_height": "number", "select_icon": "icon or control",
+        "select_icon_enabled_color": "color", "select_icon_disabled_color": "color",
+        "select_icon_size": "number (default 24)", "border_radius": "BorderRadius of the menu",
+        "alignment": "Alignment of the chosen item", "options_fill_horizontally": "bool",
+        "enable_feedback": "bool", "hint": "control shown while nothing is chosen",
+        "disabled_hint": "control shown instead while disabled", "width": "number",
+        "label": "text", "helper": "text", "error": "text", "prefix_icon": "icon or control",
+        "border": '"outline" (default), "underline" or "none"', "border_color": "color", "filled": "bool",
+        "fill_color": "color", "dense": "bool", "content_padding": "Padding",
+    }
+    events = {"click": "Event: the button was tapped", "change": "Event: data is the chosen value (already in value)",
+              "focus": "Event", "blur": "Event"}
+
+    async def focus(self) -> None:
+        """Moves the keyboard focus to the button."""
+        await self.invoke("focus")

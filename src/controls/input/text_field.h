@@ -38,6 +38,17 @@ private:
     std::optional<qreal> m_width;
 };
 
+// The frame of a Material field from the decoration properties ("border", "border_color",
+// "border_width", "border_radius", "focused_border_*", "filled", "fill_color"; with fieldColors
+// also "bgcolor", "focused_bgcolor" and "hover_color"): the properties of the FieldFrame look.
+struct FieldFrameLook {
+    QString kind; // outline, underline, none
+    bool filled = false;
+    QVariantMap props;
+};
+FieldFrameLook materialFrameLook(const Control &c, const struct ColorScheme &s, bool focused, bool hasError,
+                                 bool disabled, bool fieldColors = true);
+
 // What a control that embeds the Material field hears from it (AutoComplete).
 struct FieldHooks {
     // "up", "down", "escape" (while navigation keys are on) and "submit": true when handled
@@ -66,6 +77,13 @@ public:
     using Listener = std::function<void(const QString &what)>;
     TextFieldEditor(ControlView *view, VisualLeaf *leaf, Listener listener);
     ~TextFieldEditor() override;
+    // The property that holds the text and the event sent after a user edit ("value" and
+    // "change" unless set).
+    void setTextBinding(const QByteArray &property, const QString &event)
+    {
+        m_textProperty = property;
+        m_changeEvent = event;
+    }
 
     struct Look {
         bool multiline = false;
@@ -107,6 +125,8 @@ private:
     bool m_focused = false;
     bool m_built = false;
     QString m_lastKnown;
+    QByteArray m_textProperty = "value";
+    QString m_changeEvent = QStringLiteral("change");
     TextSelection m_lastSelection;
     QString m_focusToken, m_blurToken;
     std::optional<input::InputFilter> m_filter;

@@ -141,6 +141,78 @@ TextStyle fieldStyle(const Control &c, const ColorScheme &s, bool focused)
     return style;
 }
 
+QColor blendOver(QColor base, QColor over)
+{
+    const qreal a = over.alphaF();
+    return QColor::fromRgbF(float(base.redF() * (1 - a) + over.redF() * a),
+                            float(base.greenF() * (1 - a) + over.greenF() * a),
+                            float(base.blueF() * (1 - a) + over.blueF() * a),
+                            float(std::max(base.alphaF(), over.alphaF())));
+}
+
+} // namespace
+
+FieldFrameLook materialFrameLook(const Control &c, const ColorScheme &s, bool focused, bool hasError, bool disabled,
+                                 bool fieldColors)
+{
+    // The border: its kind, its sides normal and focused.
+    const QString kind = [&] {
+        const QString k = c.getString("border").toLower();
+        return k == QLatin1String("underline") || k == QLatin1String("none") ? k : QStringLiteral("outline");
+    }();
+    const auto borderColor = ui::color(c.get("border_color"), &s);
+    const auto borderWidth = c.getOptionalDouble("border_width");
+    const auto focusedColor = ui::color(c.get("focused_border_color"), &s);
+    const auto focusedWidth = c.getOptionalDouble("focused_border_width");
+    const bool noSide = borderWidth && *borderWidth == 0;
+    const bool filled = c.getBool("filled");
+    QColor normal = borderColor.value_or(kind == QLatin1String("outline") ? s.outline : s.onSurfaceVariant);
+    QColor hover = borderColor.value_or(s.onSurface);
+    QColor focus = focusedColor.value_or(borderColor.value_or(s.primary));
+    if (hasError) {
+        normal = hover = focus = s.error;
+    }
+    if (disabled)
+        normal = hover = withAlpha(s.onSurface, kind == QLatin1String("outline") ? 0.12 : 0.38);
+    const qreal width = noSide ? 0 : borderWidth.value_or(1);
+    const qreal widthFocused = noSide ? 0 : focusedWidth.value_or(borderWidth.value_or(2));
+    double radius = 4;
+    if (const auto r = getBorderRadius(c, "border_radius"))
+        radius = std::max({r->topLeft, r->topRight, r->bottomLeft, r->bottomRight});
+
+    // The fill.
+    QColor fill = Qt::transparent, hoverFill = Qt::transparent;
+    if (filled) {
+        const auto fillColor = ui::color(c.get("fill_color"), &s);
+        const auto bg = fieldColors ? ui::color(c.get("bgcolor"), &s) : std::nullopt;
+        const auto focusedBg = fieldColors ? ui::color(c.get("focused_bgcolor"), &s) : std::nullopt;
+        fill = fillColor ? *fillColor : (focused && focusedBg) ? *focusedBg : bg.value_or(s.surfaceContainerHighest);
+        if (disabled)
+            fill = withAlpha(s.onSurface, 0.04);
+        const auto hoverColor = fieldColors ? ui::color(c.get("hover_color"), &s) : std::nullopt;
+        hoverFill = hoverColor.value_or(blendOver(fill, withAlpha(s.onSurface, 0.08)));
+        if (focused)
+            hoverFill = fill;
+    }
+
+    FieldFrameLook look;
+    look.kind = kind;
+    look.filled = filled;
+    look.props = {{"kind", kind},
+                  {"radius", radius},
+                  {"fillColor", fill},
+                  {"hoverFillColor", hoverFill},
+                  {"borderColor", normal},
+                  {"borderWidth", width},
+                  {"hoverBorderColor", hover},
+                  {"focusBorderColor", focus},
+                  {"focusBorderWidth", widthFocused},
+                  {"focused", focused}};
+    return look;
+}
+
+namespace {
+
 // The Material and the iOS-style field share the editor, the methods and the reveal toggle.
 class FieldView : public ItemControlView<FieldBox> {
 public:
@@ -359,44 +431,8 @@ public:
 private:
     void buildDecoration(const Control &c, const ColorScheme &s, bool focused, bool hasError, bool disabled)
     {
-        // The border: its kind, its sides normal and focused.
-        const QString kind = [&] {
-            const QString k = c.getString("border").toLower();
-            return k == QLatin1String("underline") || k == QLatin1String("none") ? k : QStringLiteral("outline");
-        }();
-        const auto borderColor = ui::color(c.get("border_color"), &s);
-        const auto borderWidth = c.getOptionalDouble("border_width");
-        const auto focusedColor = ui::color(c.get("focused_border_color"), &s);
-        const auto focusedWidth = c.getOptionalDouble("focused_border_width");
-        const bool noSide = borderWidth && *borderWidth == 0;
-        const bool filled = c.getBool("filled");
-        QColor normal = borderColor.value_or(kind == QLatin1String("outline") ? s.outline : s.onSurfaceVariant);
-        QColor hover = borderColor.value_or(s.onSurface);
-        QColor focus = focusedColor.value_or(borderColor.value_or(s.primary));
-        if (hasError) {
-            normal = hover = focus = s.error;
-        }
-        if (disabled)
-            normal = hover = withAlpha(s.onSurface, kind == QLatin1String("outline") ? 0.12 : 0.38);
-        const qreal width = noSide ? 0 : borderWidth.value_or(1);
-        const qreal widthFocused = noSide ? 0 : focusedWidth.value_or(borderWidth.value_or(2));
-        double radius = 4;
-        if (const auto r = getBorderRadius(c, "border_radius"))
-            radius = std::max({r->topLeft, r->topRight, r->bottomLeft, r->bottomRight});
-
-        // The fill.
-        QColor fill = Qt::transparent, hoverFill = Qt::transparent;
-        if (filled) {
-            const auto fillColor = ui::color(c.get("fill_color"), &s);
-            const auto bg = ui::color(c.get("bgcolor"), &s);
-            const auto focusedBg = ui::color(c.get("focused_bgcolor"), &s);
-            fill = fillColor ? *fillColor : (focused && focusedBg) ? *focusedBg : bg.value_or(s.surfaceContainerHighest);
-            if (disabled)
-                fill = withAlpha(s.onSurface, 0.04);
-            hoverFill = ui::color(c.get("hover_color"), &s).value_or(blend(fill, withAlpha(s.onSurface, 0.08)));
-            if (focused)
-                hoverFill = fill;
-        }
+        const FieldFrameLook frame = materialFrameLook(c, s, focused, hasError, disabled);
+        const QString &kind = frame.kind;
 
         // The label floats on the frame; a control as label goes above the field.
         const Value labelValue = c.get("label");
@@ -464,16 +500,10 @@ private:
         m_box->setMinSize(constraints ? QSizeF(std::max(1.0, constraints->minWidth), std::max(1.0, constraints->minHeight))
                                       : QSizeF());
 
-        m_frame->setProperty("kind", collapsed ? QStringLiteral("none") : kind);
-        m_frame->setProperty("radius", radius);
-        m_frame->setProperty("fillColor", fill);
-        m_frame->setProperty("hoverFillColor", hoverFill);
-        m_frame->setProperty("borderColor", normal);
-        m_frame->setProperty("borderWidth", width);
-        m_frame->setProperty("hoverBorderColor", hover);
-        m_frame->setProperty("focusBorderColor", focus);
-        m_frame->setProperty("focusBorderWidth", widthFocused);
-        m_frame->setProperty("focused", focused);
+        for (auto it = frame.props.cbegin(); it != frame.props.cend(); ++it)
+            m_frame->setProperty(it.key().toLatin1().constData(), it.value());
+        if (collapsed)
+            m_frame->setProperty("kind", QStringLiteral("none"));
         m_frame->setProperty("enabledLook", !disabled);
         m_frame->setProperty("label", m_hasLabel && !collapsed ? labelValue.toString() : QString());
         m_frame->setProperty("labelFont", labelText.font(baseFont(theme(), 16)));
@@ -580,15 +610,6 @@ private:
         const bool hasLine = m_supportLine || counter;
         m_column->setLayoutChildren({m_labelWidget, m_box, hasLine ? m_supportBox : nullptr});
         describe(c, c.get("label").isString() ? c.getString("label") : c.getString("hint_text"));
-    }
-
-    static QColor blend(QColor base, QColor over)
-    {
-        const qreal a = over.alphaF();
-        return QColor::fromRgbF(float(base.redF() * (1 - a) + over.redF() * a),
-                                float(base.greenF() * (1 - a) + over.greenF() * a),
-                                float(base.blueF() * (1 - a) + over.blueF() * a),
-                                float(std::max(base.alphaF(), over.alphaF())));
     }
 
     LayoutItem *spacer(LayoutItem *&slot, qreal width)

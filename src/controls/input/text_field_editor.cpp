@@ -91,7 +91,7 @@ void TextFieldEditor::build(const Look &look)
         m_text->setProperty("maximumLength", m_maxLength ? int(*m_maxLength) : 32767);
 
     // The backend's value replaces the text only when it differs from what the field holds.
-    const QString value = c.getString("value");
+    const QString value = c.getString(m_textProperty);
     if (value != m_lastKnown) {
         m_lastKnown = value;
         setShownText(value);
@@ -212,8 +212,8 @@ void TextFieldEditor::onEdited()
     m_lastKnown = edit->text;
     Control &c = *m_view->control();
     // Written back without a rebuild: the field already shows it.
-    c.updateProperties(ValueMap{{"value", m_lastKnown}}, true, false);
-    c.triggerEvent(QStringLiteral("change"), Value(m_lastKnown));
+    c.updateProperties(ValueMap{{QString::fromLatin1(m_textProperty), m_lastKnown}}, true, false);
+    c.triggerEvent(m_changeEvent, Value(m_lastKnown));
     m_listener(QStringLiteral("text"));
     onSelection();
 }

@@ -19,6 +19,7 @@ public:
     QRectF anchor;
     MenuPopup::Placement placement = MenuPopup::Placement::Under;
     qreal minWidth = 112, maxWidth = 280;
+    std::optional<qreal> maxHeight;
 
 protected:
     QSizeF performLayout(const LayoutConstraints &c) override
@@ -28,7 +29,7 @@ protected:
         if (!menu)
             return room;
         const qreal maxW = std::max<qreal>(0, std::min(maxWidth, room.width() - 2 * kEdge));
-        const qreal maxH = std::max<qreal>(0, room.height() - 2 * kEdge);
+        const qreal maxH = std::max<qreal>(0, std::min(maxHeight.value_or(room.height()), room.height() - 2 * kEdge));
         const QSizeF s = menu->layout({std::min(minWidth, maxW), maxW, 0, maxH});
         qreal x = anchor.left(), y = anchor.bottom();
         switch (placement) {
@@ -118,6 +119,7 @@ void MenuPopup::setLook(const Look &look)
     auto *placer = static_cast<MenuPlacer *>(m_placer);
     placer->minWidth = look.minWidth;
     placer->maxWidth = look.maxWidth;
+    placer->maxHeight = look.maxHeight;
     for (QQuickItem *s : std::as_const(m_surfaces)) {
         s->setProperty("hoverColor", look.hover);
         s->setProperty("focusColor", look.hover);
@@ -174,9 +176,10 @@ void MenuPopup::setEntries(const QList<Entry> &entries)
         p.minVerticalPadding = 0;
         p.leadingGap = 12;
         p.minLeadingWidth = e.leading ? 24 : 0;
+        p.trailingGap = 12;
         p.alignment = ListTileTitleAlignment::Center;
         row->setParams(p);
-        row->setParts(e.leading, e.label, nullptr, nullptr, nullptr);
+        row->setParts(e.leading, e.label, nullptr, nullptr, e.trailing);
         m_rows.append(row);
         m_surfaces.append(surface);
         items.append(row);
@@ -184,18 +187,26 @@ void MenuPopup::setEntries(const QList<Entry> &entries)
     m_column->setLayoutChildren(items);
 }
 
-void MenuPopup::openAt(const QRectF &anchor, Placement placement)
+void MenuPopup::openAt(const QRectF &anchor, Placement placement, int focusIndex)
 {
     auto *placer = static_cast<MenuPlacer *>(m_placer);
     placer->anchor = anchor;
     placer->placement = placement;
     placer->markNeedsLayout();
     m_chosen.reset();
-    int first = -1;
-    for (int i = 0; i < int(m_surfaces.size()) && first < 0; ++i)
+    // Entries are counted with the dividers, surfaces without.
+    int wanted = -1;
+    for (int i = 0, k = 0; i < int(m_entries.size()); ++i) {
+        if (m_entries[i].divider)
+            continue;
+        if (i == focusIndex && m_entries[i].enabled)
+            wanted = k;
+        ++k;
+    }
+    for (int i = 0; i < int(m_surfaces.size()) && wanted < 0; ++i)
         if (m_surfaces[i]->property("enabled").toBool())
-            first = i;
-    m_layer->setPreferredFocus(first >= 0 ? m_surfaces[first] : nullptr);
+            wanted = i;
+    m_layer->setPreferredFocus(wanted >= 0 ? m_surfaces[wanted] : nullptr);
     m_layer->open();
 }
 

@@ -37,6 +37,7 @@ public:
     struct Entry {
         LayoutItem *leading = nullptr; // an icon or a check mark (owned by the caller)
         LayoutItem *label = nullptr;   // owned by the caller
+        LayoutItem *trailing = nullptr; // owned by the caller
         bool divider = false;
         bool enabled = true;
         qreal height = 48;
@@ -53,6 +54,7 @@ public:
         QColor hover, pressed, divider;
         qreal minWidth = 112;
         qreal maxWidth = 280;
+        std::optional<qreal> maxHeight; // else the window's height
     };
 
     MenuPopup(RenderContext *context, QQuickItem *anchor);
@@ -60,8 +62,9 @@ public:
 
     void setLook(const Look &look);
     void setEntries(const QList<Entry> &entries);
-    // Opens at the anchor rectangle (window coordinates); AtPoint uses its top left.
-    void openAt(const QRectF &anchor, Placement placement);
+    // Opens at the anchor rectangle (window coordinates); AtPoint uses its top left. The focus
+    // goes to the entry at focusIndex when it is enabled, else to the first enabled one.
+    void openAt(const QRectF &anchor, Placement placement, int focusIndex = -1);
     void close();
     bool isOpen() const;
     // The menu's surface (for tests and for nested menus), null before the first open.

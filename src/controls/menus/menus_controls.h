@@ -15,3 +15,5 @@ std::unique_ptr<ControlView> createTabControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createTabBarViewControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createPopupMenuButtonControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createContextMenuControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createDropdownControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createDropdownM2Control(ControlWidget *widget);

@@ -13,4 +13,6 @@ VORN_CONTROL_FAMILY(menus)
     table.add("TabBarView"_L1, createTabBarViewControl);
     table.add("PopupMenuButton"_L1, createPopupMenuButtonControl);
     table.add("ContextMenu"_L1, createContextMenuControl);
+    table.add("Dropdown"_L1, createDropdownControl);
+    table.add("DropdownM2"_L1, createDropdownM2Control);
 }
