@@ -2,7 +2,7 @@
 // with the pointer and the keyboard, closed by the user or the backend with "open" written back
 // and "dismiss" sent; focus moves in, stays in and comes back.
 
-#include "../ui/ui_harness.h"
+#include "dialog_test_support.h"
 
 #include "framework/adaptive.h"
 #include "session/vorn_backend.h"
@@ -10,29 +10,6 @@
 #include <QQuickWindow>
 
 namespace {
-
-QStringList names(const QList<RecordedEvent> &events)
-{
-    QStringList out;
-    for (const RecordedEvent &e : events) {
-        QString name = e.name;
-        if (name == QLatin1String("_update"))
-            for (const auto &[key, value] : e.data.map())
-                name += QLatin1Char(' ') + key.toString();
-        out.append(name);
-    }
-    return out;
-}
-
-// A page whose view holds one button (id 4) and whose dialogs are the given controls.
-ValueMap page(const ValueList &dialogs)
-{
-    return ctl("Page", 1, {{"enable_screenshots", true},
-                           {"views", ValueList{ctl("View", 3, {{"controls", ValueList{
-                                                                 ctl("FilledButton", 4, {{"content", "Before"}})}}})}},
-                           {"_overlay", ctl("Overlay", 5)},
-                           {"_dialogs", ctl("Dialogs", 6, {{"controls", dialogs}})}});
-}
 
 ValueMap alert(qint64 id, std::initializer_list<ValueMap::Entry> extra = {})
 {
@@ -44,18 +21,6 @@ ValueMap alert(qint64 id, std::initializer_list<ValueMap::Entry> extra = {})
     for (const auto &[k, v] : extra)
         m.insert(k, v);
     return m;
-}
-
-// The popup items on the window's overlay that are shown now.
-QList<QQuickItem *> shownPopups(QQuickWindow &window)
-{
-    QList<QQuickItem *> out;
-    for (QQuickItem *item : window.contentItem()->childItems())
-        if (QByteArray(item->metaObject()->className()) == "QQuickOverlay")
-            for (QQuickItem *popup : item->childItems())
-                if (popup->isVisible())
-                    out.append(popup);
-    return out;
 }
 
 // The pressable surfaces (buttons the views draw themselves) below an item, in paint order.
@@ -83,24 +48,13 @@ ValueMap snackBar(qint64 id, std::initializer_list<ValueMap::Entry> extra = {})
 class TestUiDialogs : public QObject {
     Q_OBJECT
 
-    QPoint centre(UiHarness &h, QQuickItem *item) { return h.sceneRect(item).center().toPoint(); }
-
-    // Sets properties as the backend would (a patch that notifies).
-    void patch(UiHarness &h, qint64 id, const ValueMap &props)
-    {
-        h.host.controls().get(id)->update(props, true);
-        h.settle();
-    }
-
     // Opens the dialog id and waits until it is on screen (with its content laid out).
     void openDialog(UiHarness &h, qint64 id, qint64 someContent)
     {
         patch(h, id, {{"open", true}});
         QTRY_COMPARE(shownPopups(h.window).size(), 1);
         QTRY_VERIFY(h.find(someContent) && h.find(someContent)->window() && h.find(someContent)->width() > 0);
-        // The popup item's owner is the popup; "opened" turns true when the enter animation ends.
-        QTRY_VERIFY(shownPopups(h.window).first()->parent()->property("opened").toBool());
-        h.settle();
+        waitOpened(h);
     }
 
 private slots:

@@ -92,19 +92,25 @@ VisualLeaf *textLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owne
 VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const char *name, qreal size,
                       const QColor &color)
 {
-    const auto icons = materialIcons();
-    for (const IconGlyph &g : icons)
-        if (qstrcmp(g.name, name) == 0) {
-            TextStyle style;
-            style.fontSize = size;
-            style.color = color;
-            leaf = textLeaf(view, leaf, owner, g.text(), style, false);
-            QFont font(g.fontFamily());
-            font.setPixelSize(qRound(size));
-            leaf->visual()->setProperty("font", font);
-            return leaf;
-        }
+    const std::optional<IconGlyph> g = materialGlyph(name);
+    if (!g)
+        return leaf;
+    TextStyle style;
+    style.fontSize = size;
+    style.color = color;
+    leaf = textLeaf(view, leaf, owner, g->text(), style, false);
+    QFont font(g->fontFamily());
+    font.setPixelSize(qRound(size));
+    leaf->visual()->setProperty("font", font);
     return leaf;
+}
+
+std::optional<IconGlyph> materialGlyph(const char *name)
+{
+    for (const IconGlyph &g : materialIcons())
+        if (qstrcmp(g.name, name) == 0)
+            return g;
+    return std::nullopt;
 }
 
 BoxLayout *plainBox(const ControlView &view, BoxLayout *box, QSizeF minSize, const QColor &color, qreal radius)
@@ -213,9 +219,12 @@ void ModalDialogView::onLayerClosed()
     const ControlPtr c = control();
     if (c->getBool("_open"))
         c->updateProperties({{"_open", false}}, false, false);
+    ValueMap update = closingUpdate();
     // The backend closed it itself: "open" is false here already and is not sent back.
     if (c->getBool("open"))
-        c->updateProperties({{"open", false}}, true, false);
+        update.insert("open", false);
+    if (!update.isEmpty())
+        c->updateProperties(update, true, false);
     dialogClosed();
 }
 

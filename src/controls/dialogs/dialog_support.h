@@ -6,6 +6,7 @@
 #include "controls/dialogs/dialog_layer.h"
 #include "framework/control_view.h"
 #include "layout/box_layouts.h"
+#include "props/icons.h"
 #include "props/text_style.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ VisualLeaf *textLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owne
 VisualLeaf *glyphLeaf(const ControlView &view, VisualLeaf *leaf, QQuickItem *owner, const char *name, qreal size,
                       const QColor &color);
 
+// A glyph of the Material icon font by name, none when the font has no such icon.
+std::optional<IconGlyph> materialGlyph(const char *name);
+
 // A rounded pill or a hairline: a box (made on first use, box null) of a minimum size over a
 // plain colored background.
 BoxLayout *plainBox(const ControlView &view, BoxLayout *box, QSizeF minSize, const QColor &color, qreal radius = 0);
@@ -79,8 +83,9 @@ QList<struct BoxShadow> elevationShadows(qreal elevation, const QColor &color);
 // its dialog in a DialogLayer. Subclasses build the dialog's content and choose its options.
 //   open && !_open          → "_open" true (local), the layer opens after this frame
 //   !open && _open          → the layer closes (when closeFromBackend allows), "_open" false
-//   the layer closed        → "_open" false (local), "open" false to the backend when it is
-//                             still true here, then dialogClosed() (default: "dismiss")
+//   the layer closed        → "_open" false (local), closingUpdate() and "open" false to the
+//                             backend ("open" only when it is still true here), then
+//                             dialogClosed() (default: "dismiss")
 // A view that goes away while its dialog is shown takes the layer down and clears "_open", so
 // the view built next for the control (in another view of the page) shows it again.
 class ModalDialogView : public ItemControlView<BoxLayout> {
@@ -99,7 +104,9 @@ protected:
     virtual DialogLayer::Options layerOptions() const;
     // Whether a close asked by the backend may take the dialog down now.
     virtual bool closeFromBackend() const { return true; }
-    // The layer closed: what goes to the backend after "open" false.
+    // The layer closed: properties sent to the backend together with "open" false (a picker's
+    // result), then what follows it (default: "dismiss").
+    virtual ValueMap closingUpdate() const { return {}; }
     virtual void dialogClosed();
     // Return or Enter that nothing inside took.
     virtual void enterPressed() {}

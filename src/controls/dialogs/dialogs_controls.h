@@ -14,3 +14,6 @@ std::unique_ptr<ControlView> createBannerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createBottomSheetControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoBottomSheetControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoActionSheetControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createDatePickerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createDateRangePickerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTimePickerControl(ControlWidget *widget);

@@ -18,4 +18,7 @@ VORN_CONTROL_FAMILY(dialogs)
     table.add("BottomSheet"_L1, createBottomSheetControl);
     table.add("CupertinoBottomSheet"_L1, createCupertinoBottomSheetControl);
     table.add("CupertinoActionSheet"_L1, createCupertinoActionSheetControl);
+    table.add("DatePicker"_L1, createDatePickerControl);
+    table.add("DateRangePicker"_L1, createDateRangePickerControl);
+    table.add("TimePicker"_L1, createTimePickerControl);
 }

@@ -46,8 +46,6 @@ ControlPtr enclosingPage(const ControlPtr &control)
 
 // ---- Locale -------------------------------------------------------------------------------------
 
-namespace {
-
 std::optional<QLocale> parseLocale(const Value &value)
 {
     if (!value.isMap())
@@ -67,8 +65,6 @@ std::optional<QLocale> parseLocale(const Value &value)
         return std::nullopt;
     return locale;
 }
-
-} // namespace
 
 LocaleConfiguration parseLocaleConfiguration(const Value &value)
 {

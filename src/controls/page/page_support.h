@@ -35,6 +35,8 @@ struct LocaleConfiguration {
     std::optional<QLocale> current;
 };
 LocaleConfiguration parseLocaleConfiguration(const Value &value);
+// One locale map; none for another value or a language this system does not know.
+std::optional<QLocale> parseLocale(const Value &value);
 // The locale in force: the current one, else the first supported locale that matches the
 // system's preferred languages, else the first supported one. It becomes the process default.
 QLocale applyLocale(const Value &configuration);
