@@ -663,6 +663,80 @@ private slots:
         const QColor surface = shot.pixelColor((second.topRight() + QPointF(-4, 4)).toPoint());
         QVERIFY2(near(surface, s.surfaceContainer), qPrintable(surface.name() + " vs " + s.surfaceContainer.name()));
     }
+    // Both segmented controls: a click on a segment writes "selected_index" back and sends
+    // "change"; the arrow keys move the choice; a disabled control ignores both; fewer than two
+    // visible segments show the error view.
+    void segments_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("bordered") << QStringLiteral("CupertinoSegmentedButton");
+        QTest::newRow("sliding") << QStringLiteral("CupertinoSlidingSegmentedButton");
+    }
+    void segments()
+    {
+        QFETCH(QString, type);
+        const QByteArray name = type.toLatin1();
+        auto segment = [](qint64 id, const char *text) { return ctl("Text", id, {{"value", text}}); };
+        UiHarness h(QSize(400, 300));
+        h.host.recordUpdates = true;
+        h.render(column({ctl(name.constData(), 2, {{"selected_index", 0}, {"on_change", true},
+                                                    {"controls", ValueList{segment(3, "One"), segment(4, "Two"),
+                                                                           segment(5, "Three longer")}}}),
+                         ctl(name.constData(), 6, {{"controls", ValueList{segment(7, "Only"),
+                                                                           ctl("Text", 8, {{"visible", false}})}}}),
+                         ctl(name.constData(), 9, {{"disabled", true}, {"on_change", true},
+                                                    {"controls", ValueList{segment(10, "A"), segment(11, "B")}}})}));
+        QCOMPARE(h.find(2)->errorText(), QString());
+        QCOMPARE(h.find(6)->errorText(), type + QStringLiteral(" must have at minimum two visible controls"));
+        // Equal segments: each as wide as the widest.
+        QCOMPARE(h.sceneRect(h.find(3)).center().x() - h.sceneRect(h.find(2)).left(),
+                 h.sceneRect(h.find(2)).right() - h.sceneRect(h.find(5)).center().x());
+
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(4)));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"selected_index", 1}}));
+        QCOMPARE(h.host.events[1].data, Value(1));
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Right);
+        QTest::keyClick(&h.window, Qt::Key_Right); // already the last
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(2));
+
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(11)));
+        h.settle();
+        QVERIFY(h.host.events.isEmpty());
+    }
+
+    // Pixels: the bordered control fills the selected segment in blue and shows its text in
+    // white; the sliding one draws its thumb over the track under the selected segment.
+    void segmentsPixels_data() { listTilePixels_data(); }
+    void segmentsPixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(400, 300));
+        auto segments = [](qint64 first) {
+            return ValueList{ctl("Text", first, {{"value", "Left"}}), ctl("Text", first + 1, {{"value", "Right"}})};
+        };
+        h.render(page({ctl("CupertinoSegmentedButton", 10, {{"selected_index", 1}, {"controls", segments(11)}}),
+                       ctl("CupertinoSlidingSegmentedButton", 20, {{"selected_index", 1}, {"controls", segments(21)}})},
+                      dark));
+        const QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QColor blue = dark ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x7a, 0xff);
+        const QRectF right = h.sceneRect(h.find(12));
+        const QColor fill = shot.pixelColor((right.topRight() + QPointF(4, 2)).toPoint());
+        QVERIFY2(near(fill, blue, 10), qPrintable(fill.name()));
+        const QColor left = shot.pixelColor((h.sceneRect(h.find(11)).topLeft() + QPointF(-4, 2)).toPoint());
+        QVERIFY2(near(left, dark ? Qt::black : Qt::white), qPrintable(left.name()));
+        // The thumb (white, dark grey in dark mode) under the second segment, the track beside it.
+        const QImage slid = h.screenshot();
+        const QRectF second = h.sceneRect(h.find(22));
+        const QColor thumb = slid.pixelColor((second.topRight() + QPointF(4, 0)).toPoint());
+        QVERIFY2(near(thumb, dark ? QColor(0x63, 0x63, 0x66) : Qt::white, 8), qPrintable(thumb.name()));
+        const QColor track = slid.pixelColor((h.sceneRect(h.find(21)).topLeft() + QPointF(-4, 0)).toPoint());
+        QVERIFY2(!near(track, thumb, 8), qPrintable(track.name()));
+    }
 };
 
 QTEST_MAIN(TestUiMenus)

@@ -11,7 +11,8 @@ from .base import Control
 
 __all__ = [
     "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
-    "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2",
+    "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2", "CupertinoSegmentedButton",
+    "CupertinoSlidingSegmentedButton",
 ]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
@@ -248,3 +249,32 @@ class DropdownM2(Control):
     async def focus(self) -> None:
         """Moves the keyboard focus to the button."""
         await self.invoke("focus")
+
+
+class CupertinoSegmentedButton(Control):
+    """An iOS-style row of bordered segments (``controls``, at least two); one is selected."""
+
+    type_name = "CupertinoSegmentedButton"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {
+        "controls": "list of controls: the segments", "selected_index": "int: the selected segment (None: none)",
+        "border_color": "color", "selected_color": "color", "unselected_color": "color",
+        "click_color": "color while pressed", "disabled_color": "color", "disabled_text_color": "color",
+        "padding": "Padding around the segments (default 16 left and right)",
+    }
+    events = {"change": "Event: data is the chosen index (already in selected_index)"}
+
+
+class CupertinoSlidingSegmentedButton(Control):
+    """An iOS-style segmented control whose thumb slides to the selected segment."""
+
+    type_name = "CupertinoSlidingSegmentedButton"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {
+        "controls": "list of controls: the segments (at least two)", "selected_index": "int (default 0)",
+        "bgcolor": "color of the track", "thumb_color": "color", "padding": "Padding inside the track",
+        "proportional_width": "bool: segments as wide as their content",
+    }
+    events = {"change": "Event: data is the chosen index (already in selected_index)"}

@@ -17,3 +17,5 @@ std::unique_ptr<ControlView> createPopupMenuButtonControl(ControlWidget *widget)
 std::unique_ptr<ControlView> createContextMenuControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createDropdownControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createDropdownM2Control(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoSegmentedButtonControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoSlidingSegmentedButtonControl(ControlWidget *widget);

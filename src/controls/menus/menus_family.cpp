@@ -15,4 +15,6 @@ VORN_CONTROL_FAMILY(menus)
     table.add("ContextMenu"_L1, createContextMenuControl);
     table.add("Dropdown"_L1, createDropdownControl);
     table.add("DropdownM2"_L1, createDropdownM2Control);
+    table.add("CupertinoSegmentedButton"_L1, createCupertinoSegmentedButtonControl);
+    table.add("CupertinoSlidingSegmentedButton"_L1, createCupertinoSlidingSegmentedButtonControl);
 }
