@@ -286,15 +286,17 @@ class ViewPopEvent(RouteChangeEvent):
 
 
 class ResizeEvent(Event):
-    """The page was resized: ``width`` and ``height`` in logical pixels."""
+    """The page (or a canvas) was resized: ``width`` and ``height`` in logical pixels."""
 
     @property
     def width(self) -> Optional[float]:
-        return self._get("width")
+        width = self._get("width")
+        return self._get("w") if width is None else width  # a canvas sends "w" and "h"
 
     @property
     def height(self) -> Optional[float]:
-        return self._get("height")
+        height = self._get("height")
+        return self._get("h") if height is None else height
 
 
 class LifecycleEvent(Event):

@@ -1,4 +1,5 @@
 #include "layout/layout_item.h"
+#include "layout/pointer_sink.h"
 
 #include <QMouseEvent>
 
@@ -54,6 +55,8 @@ protected:
 };
 
 } // namespace
+
+bool isPointerSink(const QQuickItem *item) { return dynamic_cast<const PointerSink *>(item) != nullptr; }
 
 void LayoutItem::setAbsorbsPointer(bool absorbs)
 {

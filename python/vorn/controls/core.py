@@ -10,7 +10,7 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "GestureDetector", "Markdown",
+    "Markdown",
 ]
 
 _SCROLL = {
@@ -111,24 +111,6 @@ class Container(Control):
     events = {"click": "Event", "tap_down": "TapEvent: kind, local and global point",
               "long_press": "Event", "hover": "Event: data is true when the pointer enters",
               "animation_end": 'Event: data is "container"'}
-
-
-class GestureDetector(Control):
-    """Reports pointer gestures over its content."""
-
-    type_name = "GestureDetector"
-    positional = "content"
-    properties = {"content": "control", "mouse_cursor": "MouseCursor",
-                  "drag_interval": "int ms between drag updates", "hover_interval": "int ms between hovers"}
-    events = {
-        "tap": "TapEvent", "tap_down": "TapEvent", "tap_up": "TapEvent", "secondary_tap": "Event",
-        "double_tap": "Event", "long_press_start": "LongPressEvent", "long_press_end": "LongPressEvent",
-        "pan_start": "DragStartEvent", "pan_update": "DragUpdateEvent", "pan_end": "DragEndEvent",
-        "horizontal_drag_update": "DragUpdateEvent", "vertical_drag_update": "DragUpdateEvent",
-        "scale_start": "ScaleStartEvent", "scale_update": "ScaleUpdateEvent", "scale_end": "ScaleEndEvent",
-        "hover": "PointerEvent", "enter": "PointerEvent", "exit": "PointerEvent",
-        "scroll": "PointerScrollEvent",
-    }
 
 
 class Markdown(Control):

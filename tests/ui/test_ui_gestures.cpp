@@ -1,0 +1,447 @@
+// Gesture detectors and canvases on a window under a real X server (xvfb-run): real mouse input
+// and what reaches the backend, the canvas's shapes in pixels, its capture and image loading.
+
+#include "ui_harness.h"
+
+#include "framework/error_control.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWheelEvent>
+
+Q_DECLARE_METATYPE(ValueMap)
+
+namespace {
+
+QStringList names(const QList<RecordedEvent> &events)
+{
+    QStringList out;
+    for (const RecordedEvent &e : events)
+        out.append(e.name);
+    return out;
+}
+
+QList<RecordedEvent> named(const QList<RecordedEvent> &events, const QString &name)
+{
+    QList<RecordedEvent> out;
+    for (const RecordedEvent &e : events)
+        if (e.name == name)
+            out.append(e);
+    return out;
+}
+
+QPointF pt(const Value &map, const char *key) { return {map[key]["x"].toDouble(), map[key]["y"].toDouble()}; }
+
+ValueMap column(const ValueList &controls) { return ctl("Column", 1, {{"controls", controls}, {"spacing", 0}}); }
+
+// A detector at the window's top left around a painted 200 x 100 box (a surface that absorbs
+// the pointer, which the detector must still see), subscribed to the given events.
+ValueMap detector(const QStringList &events, std::initializer_list<ValueMap::Entry> extra = {})
+{
+    ValueMap d = ctl("GestureDetector", 2,
+                     {{"content", ctl("Container", 3, {{"width", 200}, {"height", 100}, {"bgcolor", "#2196f3"}})}});
+    for (const QString &e : events)
+        d.insert(Value(QStringLiteral("on_") + e), true);
+    for (const auto &[k, v] : extra)
+        d.insert(k, v);
+    return column({d});
+}
+
+void sendWheel(QQuickWindow &window, QPoint at, QPoint angle, Qt::KeyboardModifiers mods = {})
+{
+    QWheelEvent e(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &e);
+}
+
+bool near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+struct CallResult {
+    Value value;
+    std::optional<QString> error;
+};
+
+CallResult invoke(const ControlPtr &control, const QString &method, const Value &args = {})
+{
+    std::optional<CallResult> out;
+    control->invokeMethod(method, args, [&](Value v, std::optional<QString> e) { out = CallResult{v, e}; });
+    QTest::qWaitFor([&] { return out.has_value(); }, 5000);
+    return out.value_or(CallResult{{}, QStringLiteral("no answer")});
+}
+
+// A tiny web server that answers every request with 404 and counts them.
+class CountingServer : public QTcpServer {
+public:
+    int requests = 0;
+    CountingServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path); }
+};
+
+} // namespace
+
+class TestUiGestures : public QObject {
+    Q_OBJECT
+private slots:
+    void tapsOfEachButton()
+    {
+        UiHarness h;
+        h.render(detector({"tap", "tap_down", "tap_up", "secondary_tap", "secondary_tap_down", "secondary_tap_up",
+                           "tertiary_tap_down", "tertiary_tap_up"}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(30, 40));
+        QCOMPARE(names(h.host.events), QStringList({"tap_down", "tap_up", "tap"}));
+        // "tap" carries its down's payload; points are local and global (the same here).
+        QCOMPARE(pt(h.host.events[2].data, "l"), QPointF(30, 40));
+        QCOMPARE(pt(h.host.events[2].data, "g"), QPointF(30, 40));
+        QCOMPARE(h.host.events[0].data["k"], Value("mouse"));
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::RightButton, {}, QPoint(50, 20));
+        QTest::mouseClick(&h.window, Qt::MiddleButton, {}, QPoint(60, 20));
+        QCOMPARE(names(h.host.events), QStringList({"secondary_tap_down", "secondary_tap_up", "secondary_tap",
+                                                   "tertiary_tap_down", "tertiary_tap_up"}));
+        QVERIFY(h.host.events[2].data.isNil());
+        QCOMPARE(pt(h.host.events[3].data, "l"), QPointF(60, 20));
+    }
+
+    void tapWithoutTapDownStillCarriesPosition()
+    {
+        UiHarness h;
+        h.render(detector({"tap"}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(12, 34));
+        QCOMPARE(names(h.host.events), QStringList({"tap"}));
+        QCOMPARE(pt(h.host.events[0].data, "l"), QPointF(12, 34));
+    }
+
+    void doubleTap()
+    {
+        UiHarness h;
+        h.render(detector({"tap", "double_tap", "double_tap_down"}));
+        QTest::mouseDClick(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(names(h.host.events), QStringList({"tap", "double_tap_down", "tap", "double_tap"}));
+        QCOMPARE(pt(h.host.events[1].data, "l"), QPointF(20, 20));
+    }
+
+    void longPress()
+    {
+        UiHarness h;
+        h.render(detector({"tap", "tap_cancel", "long_press_down", "long_press_start", "long_press",
+                           "long_press_move_update", "long_press_up", "long_press_end"}));
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_COMPARE(named(h.host.events, "long_press").size(), 1);
+        QTest::mouseMove(&h.window, QPoint(55, 45));
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(55, 45));
+        QCOMPARE(names(h.host.events), QStringList({"long_press_down", "tap_cancel", "long_press_start", "long_press",
+                                                   "long_press_move_update", "long_press_up", "long_press_end"}));
+        const Value move = named(h.host.events, "long_press_move_update")[0].data;
+        QCOMPARE(pt(move, "ofo"), QPointF(15, 5));
+        QCOMPARE(pt(move, "lofo"), QPointF(15, 5));
+    }
+
+    void panDeltasAddUpAndThrottle_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::newRow("every update") << 0;
+        QTest::newRow("throttled away") << 60000;
+    }
+    void panDeltasAddUpAndThrottle()
+    {
+        QFETCH(int, interval);
+        UiHarness h;
+        // Only updates subscribed: the deltas still count from the drag's start.
+        h.render(detector({"pan_update", "pan_end", "tap_cancel", "tap"}, {{"drag_interval", interval}}));
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QPoint at(20, 20);
+        for (int i = 0; i < 12; ++i) {
+            at += QPoint(7, 3);
+            QTest::mouseMove(&h.window, at);
+            QTest::qWait(3);
+        }
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, at);
+        QVERIFY(named(h.host.events, "pan_start").isEmpty());
+        QCOMPARE(named(h.host.events, "tap").size(), 0);
+        QCOMPARE(named(h.host.events, "tap_cancel").size(), 1);
+        const auto updates = named(h.host.events, "pan_update");
+        QCOMPARE(named(h.host.events, "pan_end").size(), 1);
+        if (interval > 0) {
+            QVERIFY(updates.isEmpty());
+            return;
+        }
+        QVERIFY(updates.size() >= 2);
+        // The pan starts at the first move (past the slop); the deltas sum to the rest.
+        QPointF sum;
+        for (const RecordedEvent &u : updates) {
+            sum += pt(u.data, "ld");
+            QCOMPARE(pt(u.data, "ld"), pt(u.data, "gd"));
+            QVERIFY(u.data.map().contains("pd") && u.data["pd"].isNil());
+        }
+        QCOMPARE(sum, pt(updates.last().data, "l") - QPointF(27, 23));
+    }
+
+    void horizontalDragPrimaryDelta()
+    {
+        UiHarness h;
+        h.render(detector({"horizontal_drag_start", "horizontal_drag_update", "horizontal_drag_end"}));
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(20, 50));
+        QTest::mouseMove(&h.window, QPoint(30, 52));
+        QTest::qWait(5);
+        QTest::mouseMove(&h.window, QPoint(45, 53));
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(45, 53));
+        QCOMPARE(names(h.host.events),
+                 QStringList({"horizontal_drag_start", "horizontal_drag_update", "horizontal_drag_end"}));
+        QCOMPARE(pt(h.host.events[0].data, "l"), QPointF(30, 52));
+        QCOMPARE(h.host.events[1].data["pd"], Value(15.0));
+        QCOMPARE(pt(h.host.events[1].data, "ld"), QPointF(15, 1));
+        QVERIFY(h.host.events[2].data["pv"].isNumber());
+    }
+
+    void hoverEnterExit()
+    {
+        UiHarness h;
+        h.render(detector({"enter", "hover", "exit"}, {{"hover_interval", 0}}));
+        QTest::mouseMove(&h.window, QPoint(300, 250));
+        QTest::mouseMove(&h.window, QPoint(10, 10));
+        QTest::qWait(5);
+        QTest::mouseMove(&h.window, QPoint(25, 18));
+        QTest::mouseMove(&h.window, QPoint(300, 250));
+        QTRY_COMPARE(named(h.host.events, "exit").size(), 1);
+        const auto enter = named(h.host.events, "enter");
+        QCOMPARE(enter.size(), 1);
+        QCOMPARE(pt(enter[0].data, "l"), QPointF(10, 10));
+        QVERIFY(enter[0].data["ld"]["x"].isNil() && enter[0].data["ld"]["y"].isNil());
+        const auto hover = named(h.host.events, "hover");
+        QVERIFY(!hover.isEmpty());
+        QCOMPARE(pt(hover[0].data, "ld"), QPointF(15, 8));
+    }
+
+    void wheelScrollAndScale()
+    {
+        UiHarness h;
+        h.render(detector({"scroll", "scale_start", "scale_update", "scale_end"}));
+        sendWheel(h.window, QPoint(30, 30), QPoint(0, -120));
+        QCOMPARE(names(h.host.events), QStringList({"scroll"}));
+        QCOMPARE(pt(h.host.events[0].data, "sd"), QPointF(0, 50));
+        h.host.events.clear();
+        sendWheel(h.window, QPoint(30, 30), QPoint(0, 120), Qt::ControlModifier);
+        sendWheel(h.window, QPoint(30, 30), QPoint(0, 120), Qt::ControlModifier);
+        QTRY_COMPARE(named(h.host.events, "scale_end").size(), 1);
+        QCOMPARE(names(h.host.events),
+                 QStringList({"scroll", "scale_start", "scale_update", "scroll", "scale_update", "scale_end"}));
+        const auto updates = named(h.host.events, "scale_update");
+        QVERIFY(qFuzzyCompare(updates[1].data["s"].toDouble(), 1.21));
+        QCOMPARE(pt(updates[0].data, "lfp"), QPointF(30, 30));
+    }
+
+    void rightPan()
+    {
+        UiHarness h;
+        h.render(detector({"right_pan_start", "right_pan_update", "right_pan_end"}));
+        QTest::mousePress(&h.window, Qt::RightButton, {}, QPoint(20, 20));
+        QTest::qWait(3);
+        QTest::mouseMove(&h.window, QPoint(32, 25));
+        QTest::mouseRelease(&h.window, Qt::RightButton, {}, QPoint(32, 25));
+        QCOMPARE(names(h.host.events), QStringList({"right_pan_start", "right_pan_update", "right_pan_end"}));
+        QCOMPARE(pt(h.host.events[1].data, "ld"), QPointF(12, 5));
+        // Without the start subscribed nothing is sent.
+        UiHarness h2;
+        h2.render(detector({"right_pan_update"}));
+        QTest::mousePress(&h2.window, Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseMove(&h2.window, QPoint(40, 25));
+        QTest::mouseRelease(&h2.window, Qt::RightButton, {}, QPoint(40, 25));
+        QVERIFY(h2.host.events.isEmpty());
+    }
+
+    void innerButtonWins()
+    {
+        UiHarness h;
+        h.render(column({ctl("GestureDetector", 2,
+                             {{"on_tap", true},
+                              {"content", ctl("Container", 3,
+                                              {{"width", 300}, {"height", 120}, {"bgcolor", "#eeeeee"}, {"alignment", ValueMap{{"x", 0}, {"y", 0}}},
+                                               {"content", ctl("FilledButton", 4, {{"content", "OK"}, {"on_click", true}})}})}})}));
+        const QPointF button = h.sceneRect(h.find(4)).center();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, button.toPoint());
+        QCOMPARE(names(h.host.events), QStringList({"click"}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(290, 110));
+        QCOMPARE(names(h.host.events), QStringList({"click", "tap"}));
+    }
+
+    void allowedDevices()
+    {
+        UiHarness h;
+        h.render(detector({"tap"}, {{"allowed_devices", ValueList{"touch"}}}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(h.host.events.isEmpty());
+    }
+
+    void needsAHandler()
+    {
+        UiHarness h;
+        h.render(detector({}));
+        QCOMPARE(h.find(2)->errorText(), QStringLiteral("GestureDetector should have at least one event handler defined"));
+        UiHarness h2;
+        h2.render(detector({}, {{"mouse_cursor", "click"}}));
+        QVERIFY(h2.find(2)->errorText().isEmpty());
+        QCOMPARE(h2.find(2)->contentItem()->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // ---- Canvas
+
+    void canvasShapesInPixels_data()
+    {
+        QTest::addColumn<ValueMap>("shape");
+        QTest::addColumn<QPoint>("inked");
+        QTest::addColumn<QPoint>("blank");
+        QTest::addColumn<QColor>("color");
+        const auto paint = [](const char *color, std::initializer_list<ValueMap::Entry> extra = {}) {
+            ValueMap m{{"color", color}};
+            for (const auto &[k, v] : extra)
+                m.insert(k, v);
+            return m;
+        };
+        // A line is stroked even when its paint says fill.
+        QTest::newRow("line") << ctl("Line", 10, {{"x1", 10}, {"y1", 10}, {"x2", 100}, {"y2", 10},
+                                                  {"paint", paint("#ff0000", {{"stroke_width", 4}, {"style", "fill"}})}})
+                              << QPoint(50, 10) << QPoint(50, 20) << QColor(255, 0, 0);
+        QTest::newRow("circle") << ctl("Circle", 10, {{"x", 50}, {"y", 50}, {"radius", 20}, {"paint", paint("#00ff00")}})
+                                << QPoint(50, 50) << QPoint(50, 75) << QColor(0, 255, 0);
+        QTest::newRow("dashed rect")
+            << ctl("Rect", 10, {{"x", 20}, {"y", 20}, {"width", 200}, {"height", 100},
+                                {"paint", paint("#0000ff", {{"style", "stroke"}, {"stroke_width", 2},
+                                                            {"stroke_dash_pattern", ValueList{5, 5}}})}})
+            << QPoint(22, 20) << QPoint(27, 20) << QColor(0, 0, 255);
+        QTest::newRow("arc wedge") << ctl("Arc", 10, {{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100},
+                                                      {"start_angle", 0}, {"sweep_angle", 1.5708}, {"use_center", true},
+                                                      {"paint", paint("#ff00ff")}})
+                                   << QPoint(70, 70) << QPoint(30, 30) << QColor(255, 0, 255);
+        QTest::newRow("path") << ctl("Path", 10, {{"elements", ValueList{ValueMap{{"_type", "MoveTo"}, {"x", 100}, {"y", 100}},
+                                                                        ValueMap{{"_type", "LineTo"}, {"x", 200}, {"y", 100}},
+                                                                        ValueMap{{"_type", "LineTo"}, {"x", 200}, {"y", 200}},
+                                                                        ValueMap{{"_type", "Close"}}}},
+                                                  {"paint", paint("#00ffff")}})
+                              << QPoint(190, 110) << QPoint(110, 190) << QColor(0, 255, 255);
+        QTest::newRow("points polygon")
+            << ctl("Points", 10, {{"points", ValueList{ValueMap{{"x", 10}, {"y", 150}}, ValueMap{{"x", 200}, {"y", 150}}}},
+                                  {"point_mode", "POLYGON"}, {"paint", paint("#ff8000", {{"stroke_width", 4}})}})
+            << QPoint(100, 150) << QPoint(100, 160) << QColor(255, 128, 0);
+        QTest::newRow("color fill") << ctl("Color", 10, {{"color", "#808080"}}) << QPoint(250, 150) << QPoint(350, 250)
+                                    << QColor(128, 128, 128);
+    }
+    void canvasShapesInPixels()
+    {
+        QFETCH(ValueMap, shape);
+        QFETCH(QPoint, inked);
+        QFETCH(QPoint, blank);
+        QFETCH(QColor, color);
+        UiHarness h;
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200}, {"shapes", ValueList{shape}}})}));
+        const QImage shot = h.window.grabWindow();
+        QVERIFY2(near(shot.pixelColor(inked), color), qPrintable(shot.pixelColor(inked).name()));
+        QVERIFY2(near(shot.pixelColor(blank), Qt::white), qPrintable(shot.pixelColor(blank).name()));
+    }
+
+    void canvasTextIsPlacedByItsAlignment()
+    {
+        UiHarness h;
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200},
+                                           {"shapes", ValueList{ctl("Text", 10, {{"x", 150}, {"y", 100}, {"value", "MMMMMM"},
+                                                                                {"alignment", ValueMap{{"x", 0}, {"y", 0}}},
+                                                                                {"style", ValueMap{{"size", 20}, {"color", "#000000"}}}})}}})}));
+        const QImage shot = h.window.grabWindow();
+        QRect inked;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    inked |= QRect(x, y, 1, 1);
+        QVERIFY(inked.width() > 40);
+        QVERIFY2(std::abs(inked.center().x() - 150) <= 3 && std::abs(inked.center().y() - 100) <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(inked.center().x()).arg(inked.center().y())));
+    }
+
+    void canvasImageAndResize()
+    {
+        QImage red(10, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        UiHarness h;
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200}, {"on_resize", true},
+                                           {"shapes", ValueList{ctl("Image", 10, {{"x", 20}, {"y", 30}, {"width", 40}, {"height", 40},
+                                                                                 {"src", Value::fromBytes(png)}})}}})}));
+        QTRY_VERIFY(near(h.window.grabWindow().pixelColor(50, 60), Qt::red));
+        QVERIFY(near(h.window.grabWindow().pixelColor(70, 60), Qt::white));
+        // The first paint reports the size, whatever the interval.
+        const auto resize = named(h.host.events, "resize");
+        QCOMPARE(resize.size(), 1);
+        QCOMPARE(resize[0].data, Value(ValueMap{{"w", 300.0}, {"h", 200.0}}));
+    }
+
+    void canvasCapture()
+    {
+        UiHarness h;
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200},
+                                           {"shapes", ValueList{ctl("Circle", 10, {{"x", 50}, {"y", 50}, {"radius", 20},
+                                                                                  {"paint", ValueMap{{"color", "#00ff00"}}}})}}})}));
+        const ControlPtr canvas = h.find(2)->control();
+        QVERIFY(invoke(canvas, "get_capture").value.isNil());
+        CallResult r = invoke(canvas, "capture", ValueMap{{"pixel_ratio", 2}});
+        QVERIFY(!r.error);
+        r = invoke(canvas, "get_capture");
+        const QImage captured = QImage::fromData(r.value.bytes(), "PNG");
+        QCOMPARE(captured.size(), QSize(600, 400));
+        QVERIFY(near(captured.pixelColor(100, 100), Qt::green));
+        // The capture stays under the shapes once they are gone.
+        canvas->update(ValueMap{{"shapes", ValueList{}}}, true);
+        h.settle();
+        QTRY_VERIFY(near(h.window.grabWindow().pixelColor(50, 50), Qt::green));
+        QVERIFY(!invoke(canvas, "capture").error); // nothing to capture: nothing changes
+        QVERIFY(!invoke(canvas, "clear_capture").error);
+        QTRY_VERIFY(near(h.window.grabWindow().pixelColor(50, 50), Qt::white));
+        QVERIFY(invoke(canvas, "get_capture").value.isNil());
+        QCOMPARE(*invoke(canvas, "fly").error, QStringLiteral("Unknown Canvas method: fly"));
+    }
+
+    void canvasFailedImageIsNotFetchedAgain()
+    {
+        CountingServer server;
+        UiHarness h;
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200},
+                                           {"shapes", ValueList{ctl("Image", 10, {{"x", 0}, {"y", 0}, {"src", server.url("a.png")}}),
+                                                                ctl("Circle", 11, {{"x", 50}, {"y", 50}, {"radius", 5}})}}})}));
+        QTRY_COMPARE(server.requests, 1);
+        const ControlPtr canvas = h.find(2)->control();
+        const ControlPtr image = canvas->children("shapes")[0];
+        const ControlPtr circle = canvas->children("shapes")[1];
+        // A failed image fails the capture with its error.
+        QVERIFY(invoke(canvas, "capture").error.has_value());
+        for (int i = 0; i < 5; ++i) {
+            circle->update(ValueMap{{"radius", 6 + i}}, true);
+            h.settle();
+            QTest::qWait(20);
+        }
+        QCOMPARE(server.requests, 1);
+        image->update(ValueMap{{"src", server.url("b.png")}}, true);
+        QTRY_COMPARE(server.requests, 2);
+    }
+};
+
+QTEST_MAIN(TestUiGestures)
+#include "test_ui_gestures.moc"
