@@ -1,35 +1,39 @@
 import QtQuick
 
-// Takes the pointer over a sheet and, when dragging is on, reports vertical drags to the view
-// through the relay: "drag" (the distance moved down so far) and "release" (distance, and the
-// speed in pixels per second at the end).
+// Takes the pointer over a sheet or a snack bar and, when dragging is on, reports drags to the
+// view through the relay. By default only the vertical part counts: "drag" (the distance moved
+// down so far) and "release" (distance, and the speed in pixels per second at the end). With
+// "bothAxes": "drag" [dx, dy] and "release" [dx, dy, speed x, speed y].
 Item {
     property QtObject relay
     property bool draggable: false
+    property bool bothAxes: false
     MouseArea {
         id: area
         anchors.fill: parent
-        property real startY: 0
-        property real lastY: 0
+        property point start
+        property point last
         property real lastTime: 0
-        property real speed: 0
+        property point speed
+        function scene(mouse) { return mapToItem(null, mouse.x, mouse.y) }
         onPressed: (mouse) => {
-            const p = mapToItem(null, mouse.x, mouse.y)
-            startY = p.y; lastY = p.y; lastTime = Date.now(); speed = 0
+            start = last = scene(mouse); lastTime = Date.now(); speed = Qt.point(0, 0)
         }
         onPositionChanged: (mouse) => {
             if (!parent.draggable || !parent.relay)
                 return
-            const p = mapToItem(null, mouse.x, mouse.y)
+            const p = scene(mouse)
             const now = Date.now()
             if (now > lastTime)
-                speed = (p.y - lastY) * 1000 / (now - lastTime)
-            lastY = p.y; lastTime = now
-            parent.relay.fire("drag", Math.max(0, p.y - startY))
+                speed = Qt.point((p.x - last.x) * 1000 / (now - lastTime), (p.y - last.y) * 1000 / (now - lastTime))
+            last = p; lastTime = now
+            parent.relay.fire("drag", parent.bothAxes ? [p.x - start.x, p.y - start.y] : Math.max(0, p.y - start.y))
         }
         onReleased: (mouse) => {
-            if (parent.draggable && parent.relay)
-                parent.relay.fire("release", [Math.max(0, lastY - startY), speed])
+            if (!parent.draggable || !parent.relay)
+                return
+            parent.relay.fire("release", parent.bothAxes ? [last.x - start.x, last.y - start.y, speed.x, speed.y]
+                                                         : [Math.max(0, last.y - start.y), speed.y])
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/adaptive.h"
 #include "session/vorn_backend.h"
 
+#include <QAccessible>
 #include <QQuickWindow>
 
 namespace {
@@ -202,6 +203,37 @@ private slots:
                  type + " has nothing to display. Provide at minimum one of the following: title, content, actions.");
     }
 
+    // A body taller than the window: the actions stay on screen either way; with "scrollable"
+    // the title and the body scroll together under the wheel, without it the body is cut.
+    void scrollableAlert_data()
+    {
+        QTest::addColumn<bool>("scrollable");
+        QTest::newRow("scrollable") << true;
+        QTest::newRow("fixed") << false;
+    }
+    void scrollableAlert()
+    {
+        QFETCH(bool, scrollable);
+        UiHarness h(QSize(400, 300));
+        h.render(page({alert(10, {{"scrollable", scrollable},
+                                  {"content", ctl("Container", 11, {{"height", 600}, {"bgcolor", "#00ff00"}})}})}));
+        openDialog(h, 10, 13);
+        QVERIFY(h.sceneRect(h.find(13)).bottom() <= 300);
+        const QRectF before = h.sceneRect(h.find(11));
+        QPoint over = before.center().toPoint();
+        over.setY(150);
+        QWheelEvent wheel(over, h.window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&h.window, &wheel);
+        QTest::qWait(400);
+        h.settle();
+        const QRectF after = h.sceneRect(h.find(11));
+        if (scrollable)
+            QVERIFY2(after.top() < before.top() - 20, qPrintable(QString::number(after.top())));
+        else
+            QCOMPARE(after.top(), before.top());
+    }
+
     // The iOS-style alert: on an iOS page "AlertDialog" with "adaptive" becomes it; Return presses
     // the default action; a real click on an action sends its click; a disabled one sends nothing.
     void cupertinoAlert()
@@ -322,6 +354,121 @@ private slots:
         QQuickItem *surface = h.find(41)->parentItem()->parentItem()->parentItem();
         QCOMPARE(surface->width(), 300.0);
         QCOMPARE(h.sceneRect(surface).center().x(), 240.0);
+    }
+
+    // Swiped in its dismiss direction past 40% of its size, a snack bar closes; another way, or
+    // with "none", it stays.
+    void snackBarSwipe_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QPoint>("drag");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("down (default)") << "" << QPoint(0, 60) << true;
+        QTest::newRow("down, dragged up") << "" << QPoint(0, -60) << false;
+        QTest::newRow("horizontal, left") << "horizontal" << QPoint(-240, 0) << true;
+        QTest::newRow("end to start, right") << "endToStart" << QPoint(240, 0) << false;
+        QTest::newRow("start to end, right") << "startToEnd" << QPoint(240, 0) << true;
+        QTest::newRow("none") << "none" << QPoint(0, 60) << false;
+    }
+    void snackBarSwipe()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QPoint, drag);
+        QFETCH(bool, closes);
+        UiHarness h(QSize(480, 360));
+        ValueMap bar = snackBar(20, {{"persist", true}});
+        if (!direction.isEmpty())
+            bar.insert("dismiss_direction", direction);
+        h.render(page({bar}));
+        patch(h, 20, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window() && h.find(21)->height() > 0);
+        QTest::qWait(300);
+        h.host.events.clear();
+        const QPoint start = centre(h, h.find(21));
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::qWait(20);
+            QTest::mouseMove(&h.window, start + drag * step / 10);
+        }
+        if (!closes)
+            QCOMPARE(centre(h, h.find(21)), start);
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, start + drag);
+        if (!closes) {
+            QTest::qWait(300);
+            QVERIFY(h.find(21)->window());
+            QVERIFY(h.host.events.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!h.find(21) || !h.find(21)->window());
+        QCOMPARE(names(h.host.events), QStringList{"dismiss"});
+    }
+
+    // An action wider than "action_overflow_threshold" of the bar's width moves below the message.
+    void snackBarActionOverflow_data()
+    {
+        QTest::addColumn<Value>("threshold");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("default quarter") << Value() << true;
+        QTest::newRow("most of the width") << Value(0.9) << false;
+    }
+    void snackBarActionOverflow()
+    {
+        QFETCH(Value, threshold);
+        QFETCH(bool, below);
+        UiHarness h(QSize(400, 300));
+        h.render(page({snackBar(20, {{"action", "Undo the last change"}, {"action_overflow_threshold", threshold}})}));
+        patch(h, 20, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window() && h.find(21)->height() > 0);
+        h.settle();
+        QQuickItem *bar = h.find(21);
+        while (bar->parentItem() && bar->width() < 399)
+            bar = bar->parentItem();
+        const QList<QQuickItem *> buttons = buttonSurfaces(bar);
+        QCOMPARE(buttons.size(), 1);
+        const QRectF text = h.sceneRect(h.find(21)), action = h.sceneRect(buttons.first());
+        QCOMPARE(action.top() >= text.bottom(), below);
+        QVERIFY(action.right() > 300);
+    }
+
+    // Snack bars and banners are notifications named by their message, with their buttons inside.
+    void barsForAssistiveTools()
+    {
+        QAccessible::setActive(true);
+        UiHarness h(QSize(480, 360));
+        h.render(page({snackBar(20, {{"action", "Undo"}}),
+                       ctl("Banner", 50, {{"content", "You are offline"},
+                                          {"actions", ValueList{ctl("TextButton", 52, {{"content", "Retry"}})}}})}));
+        patch(h, 20, {{"open", true}});
+        patch(h, 50, {{"open", true}});
+        QTRY_VERIFY(h.find(21) && h.find(21)->window() && h.find(52) && h.find(52)->window());
+        h.settle();
+        const auto barOf = [&](QQuickItem *inside, QAccessible::Role role) -> QAccessibleInterface * {
+            for (QQuickItem *item = inside; item; item = item->parentItem())
+                if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item); iface && iface->role() == role)
+                    return iface;
+            return nullptr;
+        };
+        QAccessibleInterface *snack = barOf(h.find(21), QAccessible::Notification);
+        QVERIFY(snack);
+        QCOMPARE(snack->text(QAccessible::Name), QStringLiteral("Saved"));
+        QAccessibleInterface *banner = barOf(h.find(52), QAccessible::AlertMessage);
+        QVERIFY(banner);
+        QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("You are offline"));
+        // The buttons are found inside, by role and name.
+        const auto hasButton = [](QAccessibleInterface *root, const QString &name) {
+            QList<QAccessibleInterface *> todo{root};
+            while (!todo.isEmpty()) {
+                QAccessibleInterface *i = todo.takeFirst();
+                if (i->role() == QAccessible::Button && i->text(QAccessible::Name) == name)
+                    return true;
+                for (int k = 0; k < i->childCount(); ++k)
+                    if (QAccessibleInterface *kid = i->child(k))
+                        todo.append(kid);
+            }
+            return false;
+        };
+        QVERIFY(hasButton(snack, "Undo"));
+        QVERIFY(hasButton(banner, "Retry"));
     }
 
     // A banner needs content and a visible action; it shows at the top, its action sends click,

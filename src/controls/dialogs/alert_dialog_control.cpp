@@ -6,6 +6,7 @@
 #include "controls/dialogs/dialogs_controls.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/scrolling/scroll_area.h"
 #include "layout/flex_layout.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
@@ -161,6 +162,38 @@ protected:
             box->setClip(true);
             rows.append(box);
         }
+        // "scrollable": the title and the body scroll together when the dialog does not fit.
+        if (c.getBool("scrollable") && !rows.isEmpty()) {
+            const qsizetype first = hasIcon ? 1 : 0;
+            if (rows.size() > first) {
+                if (!m_scroll) {
+                    m_scroll = new SingleChildScrollArea(Axis::Vertical);
+                    m_scroll->setParent(widget());
+                    m_scrolled = new FlexLayout;
+                    m_scrolled->setParent(widget());
+                    m_scroll->setChild(m_scrolled);
+                    m_scroll->parentData.flex = 1;
+                    m_scroll->parentData.flexLoose = true;
+                }
+                m_scroll->setBar(ScrollArea::BarMode::Auto, context(), s.onSurfaceVariant);
+                FlexLayout::Params inner;
+                inner.direction = Axis::Vertical;
+                inner.crossAlignment = CrossAxisAlignment::Stretch;
+                inner.mainSizeMin = true;
+                m_scrolled->setParams(inner);
+                QList<LayoutItem *> scrolled = rows.mid(first);
+                // The body no longer gives way: the area does.
+                for (LayoutItem *item : scrolled) {
+                    item->parentData.flex = 0;
+                    item->setClip(false);
+                }
+                m_scrolled->setLayoutChildren(scrolled);
+                rows = rows.mid(0, first);
+                rows.append(m_scroll);
+            }
+        } else if (m_scrolled) {
+            m_scrolled->setLayoutChildren({});
+        }
         const QList<ControlWidget *> actions = buildWidgets("actions");
         if (!actions.isEmpty()) {
             FlexLayout::Params p;
@@ -196,6 +229,8 @@ protected:
 private:
     FlexLayout *m_actions;
     FlexLayout *m_iconRow;
+    SingleChildScrollArea *m_scroll = nullptr;
+    FlexLayout *m_scrolled = nullptr;
 };
 
 // The iOS-style alert.

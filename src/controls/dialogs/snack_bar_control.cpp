@@ -1,7 +1,9 @@
 // Snack bars and banners: shown by the window's snack-bar host (snack_bar_host.h) while "open"
 // is true. A snack bar closes by itself after "duration" unless it persists (by default when
-// it has an action); pressing its action or close button closes it. Once closed it is
-// "_dismissed" and stays hidden until the backend clears that.
+// it has an action); pressing its action or close button, or swiping it away in its dismiss
+// direction, closes it. Once closed it is "_dismissed" and stays hidden until the backend clears
+// that. Both are notifications for assistive tools, named by their message, with their buttons
+// inside.
 
 #include "controls/buttons/button_support.h"
 #include "controls/dialogs/dialog_support.h"
@@ -10,6 +12,7 @@
 #include "controls/toggles/toggle_support.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/event_relay.h"
 #include "layout/flex_layout.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
@@ -18,7 +21,9 @@
 #include "props/decoration.h"
 #include "props/enums.h"
 
+#include <QAccessible>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -75,6 +80,18 @@ public:
 protected:
     // Lays the bar out into m_place (placed in the window by the host).
     virtual void buildBar() = 0;
+    // The item assistive tools see as the bar.
+    virtual QQuickItem *accessibleItem() const = 0;
+
+    // The bar's role and its name: the message when it is a text (or a Text control).
+    void describeBar(QAccessible::Role role)
+    {
+        const Control &c = *control();
+        QString name = c.get("content").isString() ? c.getString("content") : QString();
+        if (const ControlPtr content = c.child("content"); content && content->type() == QLatin1String("Text"))
+            name = content->getString("value");
+        accessibility::describe(accessibleItem(), {.role = role, .name = name, .focusable = false});
+    }
     virtual QList<QByteArray> contentSlots() const = 0;
     virtual void shown() {}
 
@@ -100,6 +117,9 @@ private:
         m_host = SnackBarHost::of(m_item->window());
         m_host->show(m_slot, m_place, [this] { removed(); });
         control()->triggerEvent(QStringLiteral("visible"));
+        // Screen readers announce it as it appears.
+        QAccessibleEvent appeared(accessibleItem(), QAccessible::Alert);
+        QAccessible::updateAccessibility(&appeared);
         shown();
     }
 
@@ -149,15 +169,28 @@ public:
             if (n == QLatin1String("click"))
                 closeBar();
         });
+        m_column = new FlexLayout;
+        m_column->setParent(widget);
+        m_actionRow = new FlexLayout;
+        m_actionRow->setParent(widget);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, m_item, [this] { closeBar(); });
         m_place->setChild(m_width);
         m_width->setChild(m_surface.box);
         m_surface.box->setChild(m_row);
+        // The pointer over the bar: taken, and swiped away in the dismiss direction.
+        m_swipeRelay = new EventRelay([this](const QString &n, const QVariant &d) { onSwipe(n, d); }, m_place);
+        m_swipe = context()->createVisual(QStringLiteral("SheetDragArea"), m_surface.box,
+                                          {{"relay", QVariant::fromValue<QObject *>(m_swipeRelay)}, {"bothAxes", true}});
+        m_swipe->setZ(-0.5);
+        QObject::connect(m_surface.box, &QQuickItem::widthChanged, m_swipe, [this] { m_swipe->setSize(m_surface.box->size()); });
+        QObject::connect(m_surface.box, &QQuickItem::heightChanged, m_swipe, [this] { m_swipe->setSize(m_surface.box->size()); });
+        accessibility::adoptContext(m_surface.box, m_swipe);
     }
 
 protected:
     QList<QByteArray> contentSlots() const override { return {"content"}; }
+    QQuickItem *accessibleItem() const override { return m_surface.box; }
 
     void shown() override
     {
@@ -165,6 +198,12 @@ protected:
         const bool persist = c.getBool("persist", !c.get("action").isNil());
         if (!persist)
             m_timer.start(std::max(1, ui::durationMs(c.get("duration"), 4000)));
+        // Whether the action fits beside the message depends on the window's width.
+        if (!m_widthWatch)
+            m_widthWatch = QObject::connect(m_item->window(), &QQuickWindow::widthChanged, m_item, [this] {
+                if (control()->getBool("_open"))
+                    control()->notify();
+            });
     }
 
     void buildBar() override
@@ -236,13 +275,40 @@ protected:
             accessibility::describe(m_close.look, {.role = QAccessible::Button, .name = QStringLiteral("Close")});
             row.append(m_close.box);
         }
+        // An action wider than its share ("action_overflow_threshold" of the bar's width) goes
+        // to a row of its own below the message.
+        const bool overflow = hasAction && actionOverflows(c, st, floating, width);
         FlexLayout::Params p;
         p.direction = Axis::Horizontal;
         p.crossAlignment = CrossAxisAlignment::Center;
         p.spacing = 4;
         p.rtl = widget()->isRtl();
         m_row->setParams(p);
+        if (overflow) {
+            row.removeOne(m_action.box);
+            FlexLayout::Params ap = p;
+            ap.mainAlignment = MainAxisAlignment::End;
+            m_actionRow->setParams(ap);
+            m_actionRow->setLayoutChildren({m_action.box});
+            FlexLayout::Params col;
+            col.direction = Axis::Vertical;
+            col.crossAlignment = CrossAxisAlignment::Stretch;
+            col.mainSizeMin = true;
+            m_column->setParams(col);
+            m_column->setLayoutChildren({m_row, m_actionRow});
+            m_surface.box->setChild(m_column);
+        } else {
+            m_actionRow->setLayoutChildren({});
+            m_column->setLayoutChildren({});
+            m_surface.box->setChild(m_row);
+        }
         m_row->setLayoutChildren(row);
+
+        m_direction = parseDismissDirection(c.get("dismiss_direction"))
+                          .value_or(st.get<ThemeEnum>("dismiss_direction") ? st.get<ThemeEnum>("dismiss_direction")->as<DismissDirection>()
+                                                                            : DismissDirection::Down);
+        m_swipe->setProperty("draggable", m_direction != DismissDirection::None);
+        describeBar(QAccessible::Notification);
     }
 
 private:
@@ -279,6 +345,75 @@ private:
         return m_action.box;
     }
 
+    bool actionOverflows(const Control &c, const ComponentTheme &st, bool floating, std::optional<double> width) const
+    {
+        QQuickWindow *window = m_item->window();
+        if (!window || !m_actionLabel || !m_actionLabel->visual())
+            return false;
+        const double threshold = c.getDouble("action_overflow_threshold", st.get<double>("action_overflow_threshold").value_or(0.25));
+        qreal barWidth = window->width();
+        if (floating && width) {
+            barWidth = *width;
+        } else if (floating) {
+            const QMarginsF margin = ui::insets(c.get("margin"), st.get<QMarginsF>("inset_padding").value_or(QMarginsF(15, 5, 15, 10)));
+            barWidth -= margin.left() + margin.right();
+        }
+        const qreal actionWidth = std::max<qreal>(48, m_actionLabel->visual()->implicitWidth() + 24);
+        return barWidth > 0 && actionWidth / barWidth > threshold;
+    }
+
+    // The offset a drag gives along the directions the bar may leave in (LTR: end is left).
+    QPointF allowed(QPointF d) const
+    {
+        const bool rtl = widget()->isRtl();
+        switch (m_direction) {
+        case DismissDirection::Horizontal: return {d.x(), 0};
+        case DismissDirection::EndToStart: return {rtl ? std::max<qreal>(0, d.x()) : std::min<qreal>(0, d.x()), 0};
+        case DismissDirection::StartToEnd: return {rtl ? std::min<qreal>(0, d.x()) : std::max<qreal>(0, d.x()), 0};
+        case DismissDirection::Vertical: return {0, d.y()};
+        case DismissDirection::Up: return {0, std::min<qreal>(0, d.y())};
+        case DismissDirection::Down: return {0, std::max<qreal>(0, d.y())};
+        case DismissDirection::None: break;
+        }
+        return {};
+    }
+
+    // Swiped: the bar follows the pointer in its dismiss direction; let go past 40% of its size
+    // (or flung that way) it closes, else it slides back.
+    void onSwipe(const QString &name, const QVariant &data)
+    {
+        const QVariantList v = data.toList();
+        const QPointF offset = allowed(QPointF(v.value(0).toDouble(), v.value(1).toDouble()));
+        if (name == QLatin1String("drag")) {
+            if (!m_dragging) {
+                // From where layout put it (or where a slide back stopped).
+                if (!m_back)
+                    m_rest = m_width->position();
+                delete m_back;
+                m_dragging = true;
+            }
+            m_width->setPosition(m_rest + offset);
+            return;
+        }
+        if (name != QLatin1String("release"))
+            return;
+        m_dragging = false;
+        const QPointF speed = allowed(QPointF(v.value(2).toDouble(), v.value(3).toDouble()));
+        const bool far = std::abs(offset.x()) > m_surface.box->width() * 0.4 || std::abs(offset.y()) > m_surface.box->height() * 0.4;
+        const bool flung = std::abs(speed.x()) > 700 || std::abs(speed.y()) > 700;
+        if ((far || flung) && offset != QPointF()) {
+            closeBar();
+            return;
+        }
+        m_back = new QVariantAnimation(m_width);
+        m_back->setDuration(150);
+        m_back->setStartValue(m_width->position());
+        m_back->setEndValue(m_rest);
+        QObject::connect(m_back, &QVariantAnimation::valueChanged, m_width,
+                         [this](const QVariant &p) { m_width->setPosition(p.toPointF()); });
+        m_back->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
     void actionPressed()
     {
         const ControlPtr c = control();
@@ -302,6 +437,14 @@ private:
     VisualLeaf *m_actionLabel = nullptr;
     VisualLeaf *m_closeGlyph = nullptr;
     QTimer m_timer;
+    FlexLayout *m_column, *m_actionRow;
+    EventRelay *m_swipeRelay;
+    QQuickItem *m_swipe;
+    DismissDirection m_direction = DismissDirection::Down;
+    QPointer<QVariantAnimation> m_back;
+    QPointF m_rest;
+    bool m_dragging = false;
+    QMetaObject::Connection m_widthWatch;
 };
 
 class BannerControl : public HostedBarView {
@@ -331,6 +474,7 @@ public:
 
 protected:
     QList<QByteArray> contentSlots() const override { return {"content", "actions", "leading"}; }
+    QQuickItem *accessibleItem() const override { return m_surface.box; }
 
     void buildBar() override
     {
@@ -409,6 +553,8 @@ protected:
         if (!m_divider->background())
             m_divider->setBackground(context()->createVisual(QStringLiteral("BoxBackground"), m_divider, {}));
         m_divider->background()->setProperty("color", themed("divider_color", s.outlineVariant));
+        accessibility::adoptContext(m_surface.box, m_divider->background());
+        describeBar(QAccessible::AlertMessage);
         rows.append(m_divider);
         FlexLayout::Params col;
         col.direction = Axis::Vertical;
