@@ -1,6 +1,8 @@
 """A tour of the client's controls, one section per family. Each control family gets its section
 here once the client draws it."""
 
+import datetime
+
 import vorn
 
 
@@ -422,6 +424,18 @@ def dialogs_section(page: vorn.Page) -> vorn.Control:
         answer = await vorn.ask(page, "Keep the new layout?", actions=["Revert", "Keep"])
         status.value = f"Answer: {answer}"
 
+    async def pick_date(e):
+        day = await vorn.pick_date(page, value=datetime.date.today(), help_text="Pick a delivery day")
+        status.value = f"Date: {day.astimezone().date() if day else 'cancelled'}"
+
+    async def pick_range(e):
+        picked = await vorn.pick_date_range(page, entry_mode="input")
+        status.value = "Range: " + (" to ".join(str(d.astimezone().date()) for d in picked) if picked else "cancelled")
+
+    # A picker kept on the page: it remembers its value, also when cancelled.
+    alarm = vorn.TimePicker(value=datetime.time(7, 30), hour_format="h24",
+                            on_change=lambda e: setattr(status, "value", f"Alarm at {e.data:%H:%M}"))
+
     def opener(label, dialog):
         return vorn.OutlinedButton(label, on_click=lambda e: page.open(dialog))
 
@@ -431,6 +445,8 @@ def dialogs_section(page: vorn.Page) -> vorn.Control:
                   vorn.FilledButton("Ask", on_click=ask)], spacing=8),
         vorn.Row([opener("Snack bar", snack), opener("Banner", banner), opener("Bottom sheet", sheet),
                   opener("Action sheet", action_sheet)], spacing=8),
+        vorn.Row([vorn.OutlinedButton("Date", on_click=pick_date), vorn.OutlinedButton("Date range", on_click=pick_range),
+                  opener("Time", alarm)], spacing=8),
         status,
     )
 
