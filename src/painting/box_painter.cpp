@@ -418,6 +418,17 @@ QImage render(const BoxPaint &boxPaint, QSizeF size, qreal dpr, const QImage &im
     return out;
 }
 
+QList<BoxShadow> elevationShadows(qreal elevation, QColor color)
+{
+    if (elevation <= 0 || color.alpha() == 0)
+        return {};
+    QColor key = color, ambient = color;
+    key.setAlphaF(color.alphaF() * 0.3);
+    ambient.setAlphaF(color.alphaF() * 0.15);
+    return {BoxShadow{key, QPointF(0, std::min(elevation, 12.0) * 0.5 + 0.5), elevation * 1.0 + 1, 0, BlurStyle::Normal},
+            BoxShadow{ambient, QPointF(0, elevation), elevation * 3.0, elevation / 3, BlurStyle::Normal}};
+}
+
 QByteArray cacheKey(const BoxPaint &paint)
 {
     QByteArray key;

@@ -49,6 +49,10 @@ void paint(QPainter &painter, const QRectF &rect, const BoxPaint &paint, const Q
 // sits at (overflow.left, overflow.top) in logical pixels.
 QImage render(const BoxPaint &paint, QSizeF size, qreal dpr, const QImage &image = {});
 
+// The two shadows of a Material elevation: a tight key shadow below and a wide ambient one
+// around (cards, panels).
+QList<BoxShadow> elevationShadows(qreal elevation, QColor color);
+
 // A stable text of everything that affects the drawing, for caches.
 QByteArray cacheKey(const BoxPaint &paint);
 

@@ -41,18 +41,6 @@ QColor over(const QColor &top, qreal opacity, const QColor &bottom)
                             bottom.blueF() + (top.blueF() - bottom.blueF()) * opacity, bottom.alphaF());
 }
 
-// The two shadows of an elevation: a tight key shadow below and a wide ambient one around.
-QList<BoxShadow> elevationShadows(qreal elevation, QColor color)
-{
-    if (elevation <= 0 || color.alpha() == 0)
-        return {};
-    QColor key = color, ambient = color;
-    key.setAlphaF(color.alphaF() * 0.3);
-    ambient.setAlphaF(color.alphaF() * 0.15);
-    return {BoxShadow{key, QPointF(0, std::min(elevation, 12.0) * 0.5 + 0.5), elevation * 1.0 + 1, 0, BlurStyle::Normal},
-            BoxShadow{ambient, QPointF(0, elevation), elevation * 3.0, elevation / 3, BlurStyle::Normal}};
-}
-
 class CardControl : public ItemControlView<BoxLayout> {
 public:
     explicit CardControl(ControlWidget *widget) : ItemControlView(widget)
@@ -111,7 +99,7 @@ public:
         const bool borderInFront = c.getBool("show_border_on_foreground", true);
         BoxPaint surface;
         surface.decoration.color = color;
-        surface.decoration.shadows = elevationShadows(elevation, shadow);
+        surface.decoration.shadows = boxpainter::elevationShadows(elevation, shadow);
         surface.shape = shape;
         if (borderInFront)
             surface.shape->side = BorderSide::none();
