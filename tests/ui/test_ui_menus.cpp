@@ -148,6 +148,42 @@ void typeKeys(QQuickWindow &window, const char *text)
         QTest::keyClick(&window, *c);
 }
 
+// The texts in the middle row of a picker, from left to right (one per wheel).
+QStringList middleRow(UiHarness &h, qint64 id)
+{
+    const QRectF picker = h.sceneRect(h.find(id));
+    QList<std::pair<qreal, QString>> found;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() < 0.01)
+            return;
+        const QVariant t = item->property("text");
+        if (t.isValid() && item->property("font").isValid() && !t.toString().isEmpty()) {
+            const QRectF r = h.sceneRect(item);
+            if (std::abs(r.center().y() - picker.center().y()) < 4)
+                found.append({r.center().x(), t.toString()});
+        }
+        for (QQuickItem *kid : item->childItems())
+            walk(kid);
+    };
+    walk(h.find(id));
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto &f : found)
+        out.append(f.second);
+    return out;
+}
+
+// A real drag on the window from a point by dy, in small moves.
+void drag(QQuickWindow &window, QPoint from, int dy)
+{
+    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(&window, from + QPoint(0, dy * i / steps), 20);
+    QTest::qWait(150); // rests before letting go: no glide
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(0, dy));
+}
+
 } // namespace
 
 class TestUiMenus : public QObject {
@@ -736,6 +772,120 @@ private slots:
         QVERIFY2(near(thumb, dark ? QColor(0x63, 0x63, 0x66) : Qt::white, 8), qPrintable(thumb.name()));
         const QColor track = slid.pixelColor((h.sceneRect(h.find(21)).topLeft() + QPointF(-4, 0)).toPoint());
         QVERIFY2(!near(track, thumb, 8), qPrintable(track.name()));
+    }
+    // The wheel picker starts at "selected_index"; a drag by two rows, the Down key and a click
+    // on a row turn it and write the row back with "change"; a later "selected_index" from the
+    // backend does not move it.
+    void cupertinoPicker()
+    {
+        UiHarness h(QSize(300, 400));
+        h.host.recordUpdates = true;
+        ValueList rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(ctl("Text", 10 + i, {{"value", QStringLiteral("Row %1").arg(i)}}));
+        h.render(column({ctl("CupertinoPicker", 2, {{"controls", rows}, {"selected_index", 1}, {"on_change", true}})}));
+        QCOMPARE(h.sceneRect(h.find(2)).height(), 216.0);
+        QCOMPARE(middleRow(h, 2), QStringList{"Row 1"});
+        const QPoint mid = h.sceneRect(h.find(2)).center().toPoint();
+        drag(h.window, mid, -64);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"selected_index", 3}}));
+        QCOMPARE(h.host.events[1].data, Value(3));
+        QCOMPARE(middleRow(h, 2), QStringList{"Row 3"});
+
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(4));
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, mid - QPoint(0, 32)); // the row above
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(3));
+
+        h.host.controls().get(2)->update({{"selected_index", 0}}, true);
+        h.settle();
+        QCOMPARE(middleRow(h, 2), QStringList{"Row 3"});
+    }
+
+    // The timer picker shows a number of seconds on its wheels and reports whole seconds; given
+    // a duration it reports durations; "hm" has no seconds wheel.
+    void cupertinoTimerPicker()
+    {
+        UiHarness h(QSize(400, 600));
+        h.host.recordUpdates = true;
+        h.render(column({ctl("CupertinoTimerPicker", 2, {{"value", 90}, {"on_change", true}}),
+                         ctl("CupertinoTimerPicker", 3, {{"value", Duration::fromSeconds(3600 + 120)}, {"mode", "hm"},
+                                                         {"on_change", true}, {"minute_interval", 2}})}));
+        QCOMPARE(middleRow(h, 2), (QStringList{"0 hours", "1 min", "30 sec"}));
+        QCOMPARE(middleRow(h, 3), (QStringList{"1 hour", "2 min"}));
+        const QRectF picker = h.sceneRect(h.find(2));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(int(picker.right()) - 60, int(picker.center().y())));
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(qint64(91)));
+
+        h.host.events.clear();
+        const QRectF second = h.sceneRect(h.find(3));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(int(second.right()) - 60, int(second.center().y())));
+        QTest::keyClick(&h.window, Qt::Key_Up);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(Duration::fromSeconds(3600)));
+    }
+
+    // The date picker: wheels in the locale's order; a month without the chosen day moves the
+    // day back to the month's last; bounds keep the value inside; a value out of bounds shows
+    // the error view.
+    void cupertinoDatePicker()
+    {
+        UiHarness h(QSize(400, 600));
+        h.host.recordUpdates = true;
+        const QDateTime value(QDate(2024, 1, 31), QTime(9, 30));
+        h.render(column({ctl("CupertinoDatePicker", 2, {{"value", value}, {"date_picker_mode", "date"}, {"on_change", true},
+                                                        {"last_date", QDateTime(QDate(2024, 6, 30), QTime(23, 0))}}),
+                         ctl("CupertinoDatePicker", 3, {{"value", value}, {"first_date", QDateTime(QDate(2025, 1, 1), QTime())}}),
+                         ctl("CupertinoDatePicker", 4, {{"value", value}, {"date_picker_mode", "time"},
+                                                        {"use_24h_format", true}})}));
+        QCOMPARE(middleRow(h, 2), (QStringList{"January", "31", "2024"}));
+        QCOMPARE(h.find(3)->errorText(), QStringLiteral("CupertinoDatePicker Error: initial date is before minimum date"));
+        QCOMPARE(middleRow(h, 4), (QStringList{"9", "30"}));
+
+        // The month wheel to February: the 31st becomes the 29th.
+        const QRectF picker = h.sceneRect(h.find(2));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(int(picker.left()) + 40, int(picker.center().y())));
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(h.host.controls().get(2)->get("value"), Value(QDateTime(QDate(2024, 2, 29), QTime(9, 30))));
+        QCOMPARE(h.host.events.last().name, QStringLiteral("change"));
+        QTRY_COMPARE(middleRow(h, 2), (QStringList{"February", "29", "2024"}));
+
+        // The month wheel past the last date (to July): back to the last date, and nothing
+        // later than it is sent.
+        h.host.events.clear();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(middleRow(h, 2), (QStringList{"July", "29", "2024"}));
+        QTRY_COMPARE(middleRow(h, 2), (QStringList{"June", "30", "2024"}));
+        QTRY_COMPARE(h.host.controls().get(2)->get("value"), Value(QDateTime(QDate(2024, 6, 30), QTime(23, 0))));
+        for (const RecordedEvent &e : std::as_const(h.host.events))
+            if (e.name == QLatin1String("change"))
+                QVERIFY(e.data.dateTime() <= QDateTime(QDate(2024, 6, 30), QTime(23, 0)));
+    }
+
+    // Pixels: the band across the middle row over the picker's background, light and dark.
+    void pickerPixels_data() { listTilePixels_data(); }
+    void pickerPixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(300, 300));
+        h.render(page({ctl("CupertinoTimerPicker", 10, {{"value", 0}, {"bgcolor", "white"}})}, dark));
+        const QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QRectF picker = h.sceneRect(h.find(10));
+        const QColor outside = shot.pixelColor(QPoint(int(picker.left()) + 12, int(picker.top()) + 10));
+        QVERIFY2(near(outside, Qt::white), qPrintable(outside.name()));
+        const QColor band = shot.pixelColor(QPoint(int(picker.left()) + 12, int(picker.center().y())));
+        const QColor fill = dark ? QColor(0x76, 0x76, 0x80, 0x3d) : QColor(0x76, 0x76, 0x80, 0x1e);
+        const QColor expected = over(fill, Qt::white);
+        QVERIFY2(near(band, expected, 4), qPrintable(band.name() + " vs " + expected.name()));
     }
 };
 

@@ -12,7 +12,7 @@ from .base import Control
 __all__ = [
     "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
     "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2", "CupertinoSegmentedButton",
-    "CupertinoSlidingSegmentedButton",
+    "CupertinoSlidingSegmentedButton", "CupertinoPicker", "CupertinoDatePicker", "CupertinoTimerPicker",
 ]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
@@ -278,3 +278,49 @@ class CupertinoSlidingSegmentedButton(Control):
         "proportional_width": "bool: segments as wide as their content",
     }
     events = {"change": "Event: data is the chosen index (already in selected_index)"}
+
+
+class CupertinoPicker(Control):
+    """An iOS-style wheel of ``controls``; the row in the middle is the selected one."""
+
+    type_name = "CupertinoPicker"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {
+        "controls": "list of controls, one per row", "selected_index": "int: the first row shown (read once)",
+        "item_extent": "number: row height (default 32)", "diameter_ratio": "number (default 1.07)",
+        "magnification": "number: of the middle row, with use_magnifier", "use_magnifier": "bool",
+        "squeeze": "number (default 1.45)", "off_axis_fraction": "number", "looping": "bool",
+        "bgcolor": "color", "selection_overlay": "control over the middle row instead of the band",
+        "default_selection_overlay_bgcolor": "color of the band",
+    }
+    events = {"change": "Event: data is the row (already in selected_index)"}
+
+
+class CupertinoDatePicker(Control):
+    """iOS-style wheels of a date, a time or both."""
+
+    type_name = "CupertinoDatePicker"
+    positional = "value"
+    properties = {
+        "value": "datetime", "first_date": "datetime", "last_date": "datetime", "minimum_year": "int (default 1)",
+        "maximum_year": "int", "date_picker_mode": '"time", "date", "dateAndTime" (default) or "monthYear"',
+        "date_order": '"dmy", "mdy", "ymd" or "ydm" (default the locale\'s)', "minute_interval": "int (default 1)",
+        "use_24h_format": "bool", "show_day_of_week": "bool", "item_extent": "number (default 32)",
+        "bgcolor": "color", "locale": "Locale",
+    }
+    events = {"change": "Event: data is the datetime (already in value)"}
+
+
+class CupertinoTimerPicker(Control):
+    """iOS-style wheels of hours, minutes and seconds of a duration."""
+
+    type_name = "CupertinoTimerPicker"
+    positional = "value"
+    properties = {
+        "value": "Duration, or int seconds (changes then come as int seconds)",
+        "mode": '"hm", "ms" or "hms" (default)', "minute_interval": "int (default 1)",
+        "second_interval": "int (default 1)", "item_extent": "number (default 32)",
+        "alignment": "Alignment of the wheels", "bgcolor": "color",
+    }
+    events = {"change": "Event: data is the value (already in value)"}

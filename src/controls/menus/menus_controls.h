@@ -19,3 +19,6 @@ std::unique_ptr<ControlView> createDropdownControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createDropdownM2Control(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoSegmentedButtonControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoSlidingSegmentedButtonControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoPickerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoDatePickerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoTimerPickerControl(ControlWidget *widget);

@@ -17,4 +17,7 @@ VORN_CONTROL_FAMILY(menus)
     table.add("DropdownM2"_L1, createDropdownM2Control);
     table.add("CupertinoSegmentedButton"_L1, createCupertinoSegmentedButtonControl);
     table.add("CupertinoSlidingSegmentedButton"_L1, createCupertinoSlidingSegmentedButtonControl);
+    table.add("CupertinoPicker"_L1, createCupertinoPickerControl);
+    table.add("CupertinoDatePicker"_L1, createCupertinoDatePickerControl);
+    table.add("CupertinoTimerPicker"_L1, createCupertinoTimerPickerControl);
 }
