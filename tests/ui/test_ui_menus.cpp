@@ -862,7 +862,6 @@ private slots:
         h.host.events.clear();
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(&h.window, Qt::Key_Down);
-        QTRY_COMPARE(middleRow(h, 2), (QStringList{"July", "29", "2024"}));
         QTRY_COMPARE(middleRow(h, 2), (QStringList{"June", "30", "2024"}));
         QTRY_COMPARE(h.host.controls().get(2)->get("value"), Value(QDateTime(QDate(2024, 6, 30), QTime(23, 0))));
         for (const RecordedEvent &e : std::as_const(h.host.events))
