@@ -490,6 +490,60 @@ def navigation_section() -> vorn.Control:
     return section("Navigation", vorn.Row([frame, docked, rail], vertical_alignment="start"))
 
 
+def gestures_section() -> vorn.Control:
+    """Gestures and canvas: a pad that reports taps and drags, a drawing, drag and drop, a
+    dismissible row, a zoomable box and a keyboard listener."""
+    from vorn import canvas as cv
+
+    said = vorn.Text("Tap, double tap, long press or drag in the pad")
+
+    def report(text):
+        def handler(e):
+            said.value = text(e)
+        return handler
+
+    pad = vorn.GestureDetector(
+        vorn.Container(vorn.Text("pad"), width=200, height=90, bgcolor="primaryContainer", border_radius=8,
+                       alignment=vorn.Alignment.CENTER),
+        on_tap=report(lambda e: f"tap at {e.local_position.x:.0f}, {e.local_position.y:.0f}"),
+        on_double_tap=report(lambda e: "double tap"),
+        on_long_press_start=report(lambda e: "long press"),
+        on_secondary_tap=report(lambda e: "right click"),
+        on_pan_update=report(lambda e: f"drag by {e.local_delta.x:.0f}, {e.local_delta.y:.0f}"),
+        on_scale_update=report(lambda e: f"scale {e.data['s']:.2f} (ctrl+wheel)"),
+        drag_interval=30, mouse_cursor=vorn.MouseCursor.CLICK)
+    drawing = vorn.Canvas(width=220, height=120, shapes=[
+        cv.Rect(10, 10, 90, 60, border_radius=8, paint=cv.Paint(color="tertiaryContainer")),
+        cv.Circle(150, 45, 30, paint=cv.Paint(color="primary", style=cv.PaintingStyle.STROKE, stroke_width=3,
+                                              stroke_dash_pattern=[6, 4])),
+        cv.Arc(120, 60, 60, 60, 0, 3.1416, use_center=True, paint=cv.Paint(color="secondary")),
+        cv.Path([cv.Path.MoveTo(10, 110), cv.Path.QuadraticTo(60, 60, 110, 110), cv.Path.LineTo(110, 115)],
+                paint=cv.Paint(color="error", style=cv.PaintingStyle.STROKE, stroke_width=2)),
+        cv.Text(165, 100, "canvas", alignment=vorn.Alignment(0, 0), style=vorn.TextStyle(size=12)),
+    ])
+    dropped = vorn.Text("Drop the chip on the box")
+    drag = vorn.Row([
+        vorn.Draggable(vorn.Container(vorn.Text("Drag me"), padding=8, bgcolor="secondaryContainer",
+                                      border_radius=8), group="chips"),
+        vorn.DragTarget(vorn.Container(dropped, width=180, height=50, bgcolor="surfaceContainer",
+                                       alignment=vorn.Alignment.CENTER, border_radius=8),
+                        group="chips", on_accept=report(lambda e: "dropped!")),
+    ], spacing=16)
+    swipe = vorn.Dismissible(
+        vorn.Container(vorn.Text("Swipe me away"), padding=12, bgcolor="surfaceContainerHigh", width=260),
+        background=vorn.Container(bgcolor="errorContainer"),
+        on_dismiss=report(lambda e: f"dismissed {e.data['direction']}"))
+    viewer = vorn.InteractiveViewer(
+        vorn.Container(vorn.Text("wheel to zoom, drag to pan"), bgcolor="secondaryContainer",
+                       alignment=vorn.Alignment.CENTER),
+        width=220, height=100, max_scale=4, boundary_margin=40)
+    keys = vorn.KeyboardListener(
+        vorn.Container(vorn.Text("Click here and press keys"), padding=8, bgcolor="surfaceContainer"),
+        on_key_down=report(lambda e: f"key {e.data['key']}"))
+    return section("Gestures and canvas", said, vorn.Row([pad, drawing], spacing=16, wrap=True), drag, swipe,
+                   vorn.Row([viewer, keys], spacing=16, wrap=True))
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -510,6 +564,7 @@ def main(page: vorn.Page):
         input_section(),
         dialogs_section(page),
         navigation_section(),
+        gestures_section(),
     )
 
 

@@ -441,6 +441,211 @@ private slots:
         image->update(ValueMap{{"src", server.url("b.png")}}, true);
         QTRY_COMPARE(server.requests, 2);
     }
+
+    // ---- Drag and drop, dismissible, keyboard, window drag area, screenshot
+
+    void dragOntoTargets_data()
+    {
+        QTest::addColumn<QString>("targetGroup");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same group") << "cards" << true;
+        QTest::newRow("other group") << "bins" << false;
+    }
+    void dragOntoTargets()
+    {
+        QFETCH(QString, targetGroup);
+        QFETCH(bool, accepted);
+        UiHarness h;
+        const auto box = [](qint64 id, const char *color) {
+            return ctl("Container", id, {{"width", 100}, {"height", 80}, {"bgcolor", color}});
+        };
+        h.render(column({ctl("Draggable", 2, {{"group", "cards"}, {"content", box(3, "#ff0000")},
+                                              {"on_drag_start", true}, {"on_drag_complete", true}}),
+                         ctl("Container", 9, {{"height", 40}}),
+                         ctl("DragTarget", 4, {{"group", targetGroup}, {"content", box(5, "#0000ff")},
+                                               {"on_will_accept", true}, {"on_move", true}, {"on_accept", true},
+                                               {"on_leave", true}})}));
+        const QPoint start(20, 20);
+        const QPoint target = h.sceneRect(h.find(4)).center().toPoint();
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&h.window, start + QPoint(10, 0));
+        QTest::mouseMove(&h.window, start + QPoint(150, 0));
+        // The feedback is a half-transparent copy of the content, kept at the grab offset.
+        QTRY_VERIFY2(near(h.window.grabWindow().pixelColor(start + QPoint(150, 0)), QColor(255, 127, 127), 30),
+                     qPrintable(h.window.grabWindow().pixelColor(start + QPoint(150, 0)).name()));
+        QVERIFY(near(h.window.grabWindow().pixelColor(start + QPoint(150 + 85, 0)), Qt::white, 10));
+        QTest::mouseMove(&h.window, target);
+        QTest::mouseMove(&h.window, target + QPoint(5, 0));
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, target + QPoint(5, 0));
+        const QStringList expected = accepted
+            ? QStringList{"drag_start", "will_accept", "move", "move", "accept", "drag_complete"}
+            : QStringList{"drag_start", "will_accept"};
+        QCOMPARE(names(h.host.events), expected);
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"accept", accepted}, {"src_id", 2}}));
+        if (accepted) {
+            // The feedback keeps the grab offset: its top left is the pointer minus (20, 20).
+            const Value drop = h.host.events[4].data;
+            QCOMPARE(drop["src_id"], Value(2));
+            QCOMPARE(QPointF(drop["x"].toDouble(), drop["y"].toDouble()), QPointF(target + QPoint(5, 0) - start));
+            QCOMPARE(h.host.events[5].data, Value("cards"));
+        }
+        QTRY_VERIFY(near(h.window.grabWindow().pixelColor(target), Qt::blue, 10)); // the feedback is gone
+    }
+
+    void dragTargetLeave()
+    {
+        UiHarness h;
+        h.render(column({ctl("Draggable", 2, {{"content", ctl("Container", 3, {{"width", 60}, {"height", 60}, {"bgcolor", "red"}})}}),
+                         ctl("DragTarget", 4, {{"content", ctl("Container", 5, {{"width", 60}, {"height", 60}, {"bgcolor", "blue"}})},
+                                               {"on_leave", true}, {"on_accept", true}})}));
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&h.window, QPoint(10, 30));
+        QTest::mouseMove(&h.window, QPoint(10, 90));
+        QTest::mouseMove(&h.window, QPoint(200, 90));
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(200, 90));
+        QCOMPARE(names(h.host.events), QStringList({"leave"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"src_id", 2}}));
+    }
+
+    void dismissByDrag_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("at once") << false;
+        QTest::newRow("confirmed by the backend") << true;
+    }
+    void dismissByDrag()
+    {
+        QFETCH(bool, confirm);
+        UiHarness h;
+        h.render(column({ctl("Dismissible", 2, {{"content", ctl("Container", 3, {{"width", 300}, {"height", 50}, {"bgcolor", "#ff0000"}})},
+                                                {"background", ctl("Container", 4, {{"bgcolor", "#00ff00"}})},
+                                                {"dismiss_direction", "startToEnd"}, {"duration", 50},
+                                                {"dismiss_thresholds", ValueMap{{"startToEnd", 0.3}, {"none", 0.9}}},
+                                                {"on_update", true}, {"on_dismiss", true}, {"on_confirm_dismiss", confirm}})}));
+        // A short swipe springs back; a swipe the wrong way does not move it.
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(100, 25));
+        QTest::mouseMove(&h.window, QPoint(110, 25));
+        QTest::mouseMove(&h.window, QPoint(150, 25));
+        QTRY_VERIFY(near(h.window.grabWindow().pixelColor(20, 25), Qt::green, 10)); // the background shows behind
+        QTest::qWait(200);
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(150, 25));
+        QTRY_VERIFY2(near(h.window.grabWindow().pixelColor(20, 25), Qt::red, 10),
+                     qPrintable(h.window.grabWindow().pixelColor(20, 25).name()));
+        const auto updates = named(h.host.events, "update");
+        QVERIFY(!updates.isEmpty());
+        QCOMPARE(updates.last().data["direction"], Value("startToEnd"));
+        QVERIFY(!updates.last().data["reached"].toBool()); // 50 of 300: below 0.3
+        QVERIFY(named(h.host.events, "dismiss").isEmpty());
+        h.host.events.clear();
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(20, 25));
+        QTest::mouseMove(&h.window, QPoint(40, 25));
+        QTest::mouseMove(&h.window, QPoint(140, 25));
+        QTest::qWait(200);
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(140, 25));
+        QVERIFY(named(h.host.events, "update").last().data["reached"].toBool()); // 120 of 300
+        const ControlPtr dismissible = h.find(2)->control();
+        if (confirm) {
+            QTRY_COMPARE(named(h.host.events, "confirm_dismiss").size(), 1);
+            QCOMPARE(named(h.host.events, "confirm_dismiss")[0].data, Value(ValueMap{{"direction", "startToEnd"}}));
+            QTest::qWait(100);
+            QVERIFY(named(h.host.events, "dismiss").isEmpty()); // waits for the answer, slid out
+            QCOMPARE(h.find(2)->height(), 50.0);
+            QVERIFY(!invoke(dismissible, "confirm_dismiss", ValueMap{{"dismiss", true}}).error);
+        }
+        QTRY_COMPARE(named(h.host.events, "dismiss").size(), 1);
+        QCOMPARE(named(h.host.events, "dismiss")[0].data, Value(ValueMap{{"direction", "startToEnd"}}));
+        QTRY_COMPARE(h.find(2)->height(), 0.0);
+        QCOMPARE(*invoke(dismissible, "shake").error, QStringLiteral("Unknown Dismissible method: shake"));
+    }
+
+    void keyboardListener()
+    {
+        UiHarness h;
+        h.render(column({ctl("KeyboardListener", 2, {{"content", ctl("Text", 3, {{"value", "keys"}})}, {"autofocus", true},
+                                                     {"on_key_down", true}, {"on_key_up", true}, {"on_key_repeat", true}})}));
+        QTRY_VERIFY(h.find(2)->contentItem()->hasActiveFocus());
+        QTest::keyPress(&h.window, Qt::Key_Shift);
+        QTest::keyClick(&h.window, Qt::Key_A);
+        QTest::keyRelease(&h.window, Qt::Key_Shift);
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        QTest::keyPress(&h.window, Qt::Key_B);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_B, {}, "b", true);
+        QCoreApplication::sendEvent(&h.window, &repeat);
+        QStringList seen;
+        for (const RecordedEvent &e : h.host.events)
+            seen.append(e.name + ":" + e.data["key"].toString());
+        QCOMPARE(seen.mid(0, 7), QStringList({"key_down:Shift Left", "key_down:A", "key_up:A", "key_up:Shift Left",
+                                              "key_down:Arrow Left", "key_up:Arrow Left", "key_down:B"}));
+        QCOMPARE(seen.last(), QStringLiteral("key_repeat:B"));
+        UiHarness h2;
+        h2.render(column({ctl("KeyboardListener", 2)}));
+        QCOMPARE(h2.find(2)->errorText(), QStringLiteral("KeyboardListener control has no content."));
+    }
+
+    void windowDragAreaDoubleClick()
+    {
+        UiHarness h;
+        h.render(column({ctl("WindowDragArea", 2, {{"content", ctl("Container", 3, {{"width", 200}, {"height", 40}, {"bgcolor", "#cccccc"}})},
+                                                   {"on_double_tap", true}})}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(25, 20));
+        QTRY_COMPARE(names(h.host.events), QStringList({"double_tap"}));
+        QCOMPARE(h.host.events[0].data, Value("maximize"));
+        QTest::qWait(400);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(400);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(h.host.events.size(), 1); // 400 ms apart: no double click
+    }
+
+    void screenshotCapture()
+    {
+        UiHarness h;
+        h.render(column({ctl("Screenshot", 2, {{"content", ctl("Container", 3, {{"width", 40}, {"height", 30}, {"bgcolor", "#ff0000"}})}})}));
+        const ControlPtr shot = h.find(2)->control();
+        const CallResult r = invoke(shot, "capture", ValueMap{{"pixel_ratio", 2.0}});
+        QVERIFY(!r.error);
+        const QImage image = QImage::fromData(r.value.bytes(), "PNG");
+        QCOMPARE(image.size(), QSize(80, 60));
+        QVERIFY(near(image.pixelColor(40, 30), Qt::red, 10));
+        QVERIFY(invoke(shot, "capture", ValueMap{{"pixel_ratio", 2}}).error.has_value());
+        QCOMPARE(*invoke(shot, "zoom").error, QStringLiteral("Unknown Screenshot method: zoom"));
+    }
+
+    void interactiveViewer()
+    {
+        UiHarness h;
+        h.render(column({ctl("InteractiveViewer", 2, {{"width", 200}, {"height", 100}, {"boundary_margin", 50},
+                                                      {"interaction_update_interval", 0},
+                                                      {"on_interaction_start", true}, {"on_interaction_update", true},
+                                                      {"on_interaction_end", true},
+                                                      {"content", ctl("Container", 3, {{"bgcolor", "#ff0000"}})}})}));
+        const ControlPtr viewer = h.find(2)->control();
+        QQuickItem *content = h.find(3);
+        QVERIFY(!invoke(viewer, "restore_state").error); // nothing saved: nothing happens
+        QCOMPARE(content->scale(), 1.0);
+        invoke(viewer, "zoom", ValueMap{{"factor", 10}});
+        QCOMPARE(content->scale(), 2.5);
+        invoke(viewer, "zoom", ValueMap{{"factor", 1}});
+        QCOMPARE(content->scale(), 2.5);
+        invoke(viewer, "save_state");
+        invoke(viewer, "reset");
+        QCOMPARE(content->scale(), 1.0);
+        // A pan stops at the boundary: the content's box grown by 50 on each side.
+        invoke(viewer, "pan", ValueMap{{"dx", 500}, {"dy", 0}});
+        QCOMPARE(content->position(), QPointF(50, 0));
+        invoke(viewer, "pan", ValueMap{{"dx", -20}, {"dy", 30}});
+        QCOMPARE(content->position(), QPointF(30, 30));
+        invoke(viewer, "restore_state");
+        QCOMPARE(content->scale(), 2.5);
+        invoke(viewer, "reset");
+        // The wheel zooms about the pointer, reported as one interaction.
+        sendWheel(h.window, QPoint(100, 50), QPoint(0, 120));
+        QTRY_COMPARE(named(h.host.events, "interaction_end").size(), 1);
+        QCOMPARE(names(h.host.events), QStringList({"interaction_start", "interaction_update", "interaction_end"}));
+        QVERIFY(content->scale() > 1.0);
+        QCOMPARE(*invoke(viewer, "spin").error, QStringLiteral("Unknown InteractiveViewer method: spin"));
+    }
 };
 
 QTEST_MAIN(TestUiGestures)

@@ -1,4 +1,6 @@
-"""Gestures and drawing: the gesture detector and the canvas (its shapes are in :mod:`vorn.canvas`)."""
+"""Gestures and drawing: the gesture detector, the canvas (its shapes are in :mod:`vorn.canvas`),
+drag and drop, dismissible items, the pan-and-zoom viewer, the keyboard listener, the window drag
+area and the screenshot wrapper."""
 
 from __future__ import annotations
 
@@ -6,7 +8,8 @@ from typing import Optional
 
 from .base import Control
 
-__all__ = ["GestureDetector", "Canvas"]
+__all__ = ["GestureDetector", "Canvas", "Draggable", "DragTarget", "Dismissible", "InteractiveViewer",
+           "KeyboardListener", "WindowDragArea", "Screenshot"]
 
 _BUTTONS = (("", "primary"), ("secondary_", "secondary"), ("tertiary_", "middle"))
 
@@ -80,3 +83,128 @@ class Canvas(Control):
     async def clear_capture(self) -> None:
         """Drops the captured bitmap."""
         await self.invoke("clear_capture")
+
+
+class Draggable(Control):
+    """Content that can be dragged onto a :class:`DragTarget` of the same group."""
+
+    type_name = "Draggable"
+    positional = "content"
+    properties = {"content": "control (required)", "group": 'text (default "default")',
+                  "content_when_dragging": "control shown in place of the content during a drag",
+                  "content_feedback": "control that follows the pointer (default: the content, half transparent)",
+                  "axis": '"horizontal" or "vertical": the drag moves along it only',
+                  "affinity": '"horizontal" or "vertical": the axis a drag must start along',
+                  "max_simultaneous_drags": "int (0: no drags)"}
+    events = {"drag_start": "Event: a drag began",
+              "drag_complete": "Event: dropped on a target that took it; data is the group"}
+
+
+class DragTarget(Control):
+    """Receives :class:`Draggable` items of its group."""
+
+    type_name = "DragTarget"
+    positional = "content"
+    properties = {"content": "control (required)", "group": 'text (default "default")'}
+    events = {"will_accept": 'Event: an item entered; data {"accept": bool, "src_id": id}',
+              "move": "DragTargetEvent: an accepted item moved over the target",
+              "accept": "DragTargetEvent: an accepted item was dropped here",
+              "leave": 'Event: the item left without a drop; data {"src_id": id}'}
+
+
+class Dismissible(Control):
+    """An item swiped away along its directions; ``confirm_dismiss`` can ask the app first."""
+
+    type_name = "Dismissible"
+    positional = "content"
+    properties = {"content": "control (required)", "background": "control behind a start-to-end or downward swipe",
+                  "secondary_background": "control behind an end-to-start or upward swipe",
+                  "dismiss_direction": '"horizontal" (default), "vertical", "startToEnd", "endToStart", "up", '
+                                       '"down" or "none"',
+                  "dismiss_thresholds": "map of direction to the fraction of the size to swipe (default 0.4)",
+                  "duration": "Duration of the slide and of the shrink",
+                  "cross_axis_end_offset": "number: where the item ends across the swipe"}
+    events = {"update": "DismissibleUpdateEvent: the item is being swiped",
+              "confirm_dismiss": 'Event: past the threshold; answer with confirm_dismiss(); data {"direction"}',
+              "dismiss": 'Event: the item was dismissed; data {"direction"}',
+              "resize": "Event: the dismissed item shrinks"}
+
+    async def confirm_dismiss(self, dismiss: bool) -> None:
+        """Answers a pending "confirm_dismiss": True dismisses, False springs the item back."""
+        await self.invoke("confirm_dismiss", {"dismiss": dismiss})
+
+
+class InteractiveViewer(Control):
+    """Pans (drag) and zooms (wheel, touchpad pinch) its content within limits."""
+
+    type_name = "InteractiveViewer"
+    positional = "content"
+    properties = {"content": "control (required)", "pan_enabled": "bool (true)", "scale_enabled": "bool (true)",
+                  "trackpad_scroll_causes_scale": "bool", "constrained": "bool (true): content sized by the viewer",
+                  "min_scale": "number (0.8)", "max_scale": "number (2.5)",
+                  "scale_factor": "number (200): wheel distance per e-fold of zoom",
+                  "boundary_margin": "Padding: how far the content may move past the viewport",
+                  "interaction_update_interval": "int ms (200)",
+                  "interaction_end_friction_coefficient": "number", "alignment": "Alignment",
+                  "clip_behavior": "ClipBehavior"}
+    events = {"interaction_start": "ScaleStartEvent", "interaction_update": "ScaleUpdateEvent",
+              "interaction_end": "ScaleEndEvent"}
+
+    async def zoom(self, factor: float) -> None:
+        """Multiplies the scale by ``factor``, within the limits."""
+        await self.invoke("zoom", {"factor": factor})
+
+    async def pan(self, dx: float, dy: float = 0, dz: float = 0) -> None:
+        """Moves the content by (dx, dy), within the boundary."""
+        await self.invoke("pan", {"dx": dx, "dy": dy, "dz": dz})
+
+    async def reset(self, animation_duration: Optional[int] = None) -> None:
+        """Back to no zoom and no pan, animated over ``animation_duration`` ms when given."""
+        await self.invoke("reset", {"animation_duration": animation_duration})
+
+    async def save_state(self) -> None:
+        """Remembers the current zoom and pan."""
+        await self.invoke("save_state")
+
+    async def restore_state(self) -> None:
+        """Returns to the remembered zoom and pan."""
+        await self.invoke("restore_state")
+
+
+class KeyboardListener(Control):
+    """Reports the keys pressed while it (or something inside) has the focus."""
+
+    type_name = "KeyboardListener"
+    positional = "content"
+    properties = {"content": "control (required)", "autofocus": "bool", "include_semantics": "bool"}
+    events = {"key_down": 'Event: data {"key": label such as "A", "Enter", "Arrow Left", "Shift Left"}',
+              "key_up": "Event", "key_repeat": "Event"}
+
+    async def focus(self) -> None:
+        """Takes the keyboard focus."""
+        await self.invoke("focus")
+
+
+class WindowDragArea(Control):
+    """Dragging it moves the window; a double click maximises or restores it."""
+
+    type_name = "WindowDragArea"
+    positional = "content"
+    properties = {"content": "control (required)", "maximizable": "bool (true): double click maximises"}
+    events = {"drag_start": "DragStartEvent", "drag_end": "DragEndEvent",
+              "double_tap": 'Event: data "maximize" or "unmaximize"'}
+
+
+class Screenshot(Control):
+    """Captures its content as PNG bytes."""
+
+    type_name = "Screenshot"
+    positional = "content"
+    properties = {"content": "control"}
+
+    async def capture(self, pixel_ratio: Optional[float] = None, delay: int = 20) -> Optional[bytes]:
+        """The content as PNG bytes after ``delay`` ms, or None when it is not on screen."""
+        args = {"delay": delay}
+        if pixel_ratio is not None:
+            args["pixel_ratio"] = float(pixel_ratio)
+        return await self.invoke("capture", args)

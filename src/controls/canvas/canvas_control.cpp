@@ -5,6 +5,7 @@
 #include "controls/canvas/canvas_controls.h"
 #include "controls/canvas/canvas_painter.h"
 #include "controls/display/image_view.h"
+#include "controls/gestures/view_methods.h"
 #include "framework/control_widget.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
@@ -74,14 +75,11 @@ public:
         m_item->sized = [this](QSizeF size) { sizeChanged(size); };
         m_resizeLater.setSingleShot(true);
         QObject::connect(&m_resizeLater, &QTimer::timeout, [this] { sizeChanged(m_item->layoutSize()); });
-        m_methods = control()->addInvokeMethodListener(
-            [this](const QString &name, const Value &args, MethodReply reply) { call(name, args, reply); });
-        m_methodsOwner = control();
+        m_methods = std::make_unique<ViewMethods>(
+            control(), [this](const QString &name, const Value &args, MethodReply reply) { call(name, args, reply); });
     }
     ~CanvasControl() override
     {
-        if (auto owner = m_methodsOwner.lock())
-            owner->removeInvokeMethodListener(m_methods);
         m_item->surface->painter = nullptr;
     }
 
@@ -273,8 +271,7 @@ private:
     QImage m_captured;
     QSizeF m_capturedSize;
     QList<std::pair<double, MethodReply>> m_pendingCaptures;
-    int m_methods = -1;
-    std::weak_ptr<Control> m_methodsOwner;
+    std::unique_ptr<ViewMethods> m_methods;
 };
 
 } // namespace

@@ -147,7 +147,7 @@ public:
         m_longActive = false;
         m_drag = Axis::None;
         m_velocity.reset();
-        m_velocity.add(p.timestamp, p.global);
+        m_velocity.add(p.global);
         const QString prefix = buttonPrefix(m_button);
         const TapDownDetails tapDown{p.kind, p.local, p.global};
         if (m_button == Qt::LeftButton)
@@ -193,7 +193,7 @@ public:
         }
         if (m_button == Qt::NoButton)
             return;
-        m_velocity.add(p.timestamp, p.global);
+        m_velocity.add(p.global);
         if (m_longActive) {
             send(buttonPrefix(m_button) + u"long_press_move_update"_s,
                  LongPressMoveUpdateDetails{p.local, p.global, p.global - m_down.global, p.local - m_down.local}.toMap());
@@ -218,7 +218,7 @@ public:
         }
         if (m_button == Qt::NoButton)
             return;
-        m_velocity.add(p.timestamp, p.global);
+        m_velocity.add(p.global);
         const QString prefix = buttonPrefix(m_button);
         m_longPress.stop();
         if (m_drag != Axis::None) {

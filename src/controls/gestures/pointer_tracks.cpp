@@ -4,8 +4,9 @@
 
 #include <QSinglePointEvent>
 
-void VelocityTracker::add(quint64 timeMs, QPointF position)
+void VelocityTracker::add(QPointF position)
 {
+    const quint64 timeMs = quint64(m_clock.elapsed());
     m_samples.append({timeMs, position});
     while (m_samples.size() > 2 && timeMs - m_samples.first().time > 100)
         m_samples.removeFirst();

@@ -8,6 +8,7 @@
 #include "models/value.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 
 // Reports an event only when more than the interval has passed since the last reported one;
@@ -28,11 +29,13 @@ private:
     qint64 m_last;
 };
 
-// The velocity of the pointer over the last 100 ms of samples, logical pixels per second.
+// The velocity of the pointer over the last 100 ms of samples, logical pixels per second. Samples
+// are timed when they arrive (synthetic events carry made-up time stamps).
 class VelocityTracker {
 public:
+    VelocityTracker() { m_clock.start(); }
     void reset() { m_samples.clear(); }
-    void add(quint64 timeMs, QPointF position);
+    void add(QPointF position);
     QPointF velocity() const;
 
 private:
@@ -41,6 +44,7 @@ private:
         QPointF position;
     };
     QList<Sample> m_samples;
+    QElapsedTimer m_clock;
 };
 
 // How far a press may move and still be a tap (hit slop), and before a free drag starts (pan

@@ -3,6 +3,7 @@
 // size and media, and answers the page methods.
 
 #include "framework/control_widget.h"
+#include "framework/key_labels.h"
 #include "controls/page/page_controls.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
@@ -27,40 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-// The label of a logical key as the backend expects it: upper-case letters, the printed
-// character of other character keys, names for the rest.
-QString keyLabel(const QKeyEvent &e)
-{
-    static const QHash<int, QString> names = {
-        {Qt::Key_Return, "Enter"},         {Qt::Key_Enter, "Numpad Enter"},  {Qt::Key_Escape, "Escape"},
-        {Qt::Key_Space, "Space"},          {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Tab, "Tab"},
-        {Qt::Key_Backtab, "Tab"},          {Qt::Key_Delete, "Delete"},       {Qt::Key_Insert, "Insert"},
-        {Qt::Key_Home, "Home"},            {Qt::Key_End, "End"},             {Qt::Key_PageUp, "Page Up"},
-        {Qt::Key_PageDown, "Page Down"},   {Qt::Key_Left, "Arrow Left"},     {Qt::Key_Right, "Arrow Right"},
-        {Qt::Key_Up, "Arrow Up"},          {Qt::Key_Down, "Arrow Down"},     {Qt::Key_CapsLock, "Caps Lock"},
-        {Qt::Key_NumLock, "Num Lock"},     {Qt::Key_ScrollLock, "Scroll Lock"}, {Qt::Key_Print, "Print Screen"},
-        {Qt::Key_Pause, "Pause"},          {Qt::Key_Menu, "Context Menu"},
-    };
-    const int key = e.key();
-    if (e.modifiers().testFlag(Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9)
-        return QStringLiteral("Numpad ") + QChar('0' + (key - Qt::Key_0));
-    if (auto it = names.constFind(key); it != names.cend())
-        return *it;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QChar('A' + (key - Qt::Key_A));
-    if (key < 0x01000000 && key > 0)
-        return QString(QChar(key)).toUpper();
-    return e.text();
-}
-
-bool isModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
-}
 
 // Reports key-downs of the window to the page while "on_keyboard_event" is true; never
 // consumes a key.

@@ -1,0 +1,190 @@
+// The canvas's first frame with 10,000 shapes (5,000 lines and 5,000 circles) against an empty
+// canvas, and the rate of pan updates that reach the backend while the pointer drags over a
+// gesture detector with drag_interval 0, against the rate of pointer moves delivered. Run under
+// an X server (xvfb-run).
+
+#include "controls/canvas/canvas_painter.h"
+#include "framework/control_widget.h"
+#include "layout/layout_item.h"
+#include "models/control.h"
+
+#include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
+{
+    ValueMap m{{"_c", type}, {"_i", id}};
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
+ValueMap canvasPage(int shapes)
+{
+    ValueList list;
+    for (int i = 0; i < shapes; ++i) {
+        const double x = (i * 37) % 1200, y = (i * 53) % 900;
+        const ValueMap paint{{"color", i % 2 ? "#1e88e5" : "#e53935"}, {"stroke_width", 1}, {"style", "stroke"}};
+        if (i % 2)
+            list.append(map("Circle", 10 + i, {{"x", x}, {"y", y}, {"radius", 6}, {"paint", paint}}));
+        else
+            list.append(map("Line", 10 + i, {{"x1", x}, {"y1", y}, {"x2", x + 30}, {"y2", y + 12}, {"paint", paint}}));
+    }
+    return map("Canvas", 2, {{"width", 1200}, {"height", 900}, {"shapes", list}});
+}
+
+// Counts the events that would be sent to the backend.
+class CountingHost : public ControlHost {
+public:
+    int events = 0;
+    void triggerControlEvent(Control &control, const QString &name, const Value &) override
+    {
+        if (control.get(QByteArray("on_") + name.toUtf8()) == Value(true))
+            ++events;
+    }
+};
+
+struct Stage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    CountingHost host;
+    RenderContext *context = nullptr;
+    LayoutRoot *root = nullptr;
+    ControlWidget *widget = nullptr;
+    QAtomicInteger<int> frames{0};
+
+    Stage()
+    {
+        window.resize(1280, 1000);
+        window.setColor(Qt::white);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { frames.fetchAndAddOrdered(1); },
+                         Qt::DirectConnection);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        context = new RenderContext(&engine);
+        context->host = &host;
+        root = new LayoutRoot(window.contentItem());
+        QElapsedTimer t;
+        t.start();
+        waitFrame(t);
+    }
+    ~Stage()
+    {
+        delete widget;
+        delete root;
+        delete context;
+    }
+    double waitFrame(const QElapsedTimer &since)
+    {
+        const int start = frames.loadAcquire();
+        window.update();
+        QElapsedTimer guard;
+        guard.start();
+        while (frames.loadAcquire() == start && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return since.nsecsElapsed() / 1e6;
+    }
+    double show(const ValueMap &tree)
+    {
+        QElapsedTimer t;
+        t.start();
+        ControlPtr control = Control::fromMap(tree, &host);
+        widget = new ControlWidget(control, context);
+        root->setChild(widget);
+        return waitFrame(t);
+    }
+};
+
+// The painter alone: the shapes drawn into an image of the canvas's size.
+double canvasPaintOnly(int shapes)
+{
+    ControlHost host;
+    const ControlPtr canvas = Control::fromMap(canvasPage(shapes), &host);
+    const QList<ControlPtr> list = canvas->children("shapes");
+    const ColorScheme scheme = ColorScheme::baselineLight().resolved();
+    CanvasPaintEnv env;
+    env.scheme = &scheme;
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QElapsedTimer t;
+    t.start();
+    QPainter p(&image);
+    canvas::paintShapes(p, QSizeF(1200, 900), list, env);
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double canvasFirstFrame(int shapes)
+{
+    Stage stage;
+    return stage.show(canvasPage(shapes));
+}
+
+struct DragRate {
+    double updatesPerSecond;
+    double movesPerSecond;
+};
+
+DragRate dragRate()
+{
+    Stage stage;
+    stage.show(map("GestureDetector", 2, {{"on_pan_update", true}, {"drag_interval", 0},
+                                          {"content", map("Container", 3, {{"bgcolor", "#eeeeee"}})}}));
+    constexpr int kMoves = 4000;
+    QTest::mousePress(&stage.window, Qt::LeftButton, {}, QPoint(100, 100));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= kMoves; ++i) {
+        QTest::mouseMove(&stage.window, QPoint(100 + (i % 1000), 100 + (i / 1000) * 10));
+        QCoreApplication::processEvents();
+    }
+    const double seconds = t.nsecsElapsed() / 1e9;
+    QTest::mouseRelease(&stage.window, Qt::LeftButton, {}, QPoint(100, 100));
+    return {stage.host.events / seconds, kMoves / seconds};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    canvasFirstFrame(10000); // warm up
+    QList<double> full, empty;
+    for (int run = 0; run < 5; ++run) {
+        full.append(canvasFirstFrame(10000));
+        empty.append(canvasFirstFrame(0));
+    }
+    std::printf("BENCH canvas_10k_shapes_first_frame_ms %.1f ms\n", median(full));
+    std::printf("BENCH canvas_empty_first_frame_ms %.1f ms\n", median(empty));
+    std::printf("RATIO canvas_10k_vs_empty_first_frame %.2f\n", median(full) / median(empty));
+    QList<double> paintOnly;
+    for (int run = 0; run < 5; ++run)
+        paintOnly.append(canvasPaintOnly(10000));
+    std::printf("BENCH canvas_10k_shapes_paint_ms %.1f ms\n", median(paintOnly));
+    QList<double> updates, moves;
+    for (int run = 0; run < 3; ++run) {
+        const DragRate r = dragRate();
+        updates.append(r.updatesPerSecond);
+        moves.append(r.movesPerSecond);
+    }
+    std::printf("BENCH drag_event_rate_hz %.0f Hz\n", median(updates));
+    std::printf("BENCH drag_pointer_move_rate_hz %.0f Hz\n", median(moves));
+    std::printf("RATIO drag_updates_vs_pointer_moves %.2f\n", median(updates) / median(moves));
+    return 0;
+}
