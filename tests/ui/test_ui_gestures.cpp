@@ -5,6 +5,7 @@
 
 #include "framework/error_control.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -100,6 +101,8 @@ public:
 class TestUiGestures : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+
     void tapsOfEachButton()
     {
         UiHarness h;
@@ -288,6 +291,17 @@ private slots:
         h.render(detector({"tap"}, {{"allowed_devices", ValueList{"touch"}}}));
         QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(30, 30));
         QVERIFY(h.host.events.isEmpty());
+    }
+
+    void tapThroughAccessibility()
+    {
+        UiHarness h;
+        h.render(detector({"tap"}));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(h.find(2)->contentItem());
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(names(h.host.events), QStringList({"tap"}));
     }
 
     void needsAHandler()

@@ -81,6 +81,8 @@ public:
     ~CanvasControl() override
     {
         m_item->surface->painter = nullptr;
+        for (const auto &[ratio, reply] : std::exchange(m_pendingCaptures, {}))
+            reply({}, std::nullopt); // gone before its images arrived: nothing captured
     }
 
     void build() override

@@ -5,7 +5,9 @@
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
 #include "controls/gestures/pointer_tracks.h"
+#include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/render_context.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 #include "props/event_payloads.h"
@@ -121,6 +123,7 @@ public:
             m_item->setCursor(*cursor);
         else
             m_item->unsetCursor();
+        describe(on(u"tap"_s) && !c.getBool("exclude_from_semantics"));
         m_dragInterval = c.getInt("drag_interval", 0);
         m_hoverInterval = c.getInt("hover_interval", 0);
         m_trackpadScale = c.getBool("trackpad_scroll_causes_scale");
@@ -329,6 +332,23 @@ public:
     }
 
 private:
+    // A tappable region is a button for assistive tools, whose press action taps it.
+    void describe(bool tappable)
+    {
+        if (!tappable) {
+            if (m_node)
+                accessibility::describe(m_item, {.ignored = true});
+            return;
+        }
+        if (!m_node) {
+            m_node = context()->createVisual(u"SemanticsNode"_s, m_item);
+            accessibility::ignore(m_node);
+            accessibility::adoptContext(m_item, m_node);
+        }
+        accessibility::describe(m_item, {.role = QAccessible::Button});
+        accessibility::setActions(m_item, {.press = [this] { send(u"tap"_s, m_lastTapDown); }});
+    }
+
     bool on(const QString &event) const { return control()->get(QByteArray("on_") + event.toUtf8()) == Value(true); }
     void send(const QString &event, const Value &data = {}) { control()->triggerEvent(event, data); }
     bool allowed(std::optional<PointerDeviceKind> kind) const
@@ -459,6 +479,7 @@ private:
         send(u"scale_end"_s, ScaleEndDetails{m_scalePointers, {}}.toMap());
     }
 
+    QQuickItem *m_node = nullptr; // the accessibility look
     std::optional<QList<PointerDeviceKind>> m_allowed;
     Qt::MouseButtons m_gestureButtons;
     qint64 m_dragInterval = 0;
