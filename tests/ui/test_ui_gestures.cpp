@@ -293,6 +293,33 @@ private slots:
         QVERIFY(h.host.events.isEmpty());
     }
 
+    void multiTapAndLongPress()
+    {
+        UiHarness h;
+        h.render(detector({"multi_tap", "multi_long_press"}, {{"multi_tap_touches", 2}}));
+        QPointingDevice *touch = QTest::createTouchDevice();
+        // Two fingers down together, lifted before a second has passed.
+        QTest::touchEvent(&h.window, touch).press(0, QPoint(20, 20));
+        QTest::touchEvent(&h.window, touch).stationary(0).press(1, QPoint(60, 20));
+        QTest::touchEvent(&h.window, touch).release(0, QPoint(20, 20)).stationary(1);
+        QTest::touchEvent(&h.window, touch).release(1, QPoint(60, 20));
+        QTest::qWait(1200);
+        QCOMPARE(names(h.host.events), QStringList({"multi_tap", "multi_tap", "multi_tap"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"ct", true}}));
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"ct", false}}));
+        // Held for a second: the multi long press.
+        h.host.events.clear();
+        QTest::touchEvent(&h.window, touch).press(0, QPoint(20, 20)).press(1, QPoint(60, 20));
+        QTRY_COMPARE(named(h.host.events, "multi_long_press").size(), 1);
+        QTest::touchEvent(&h.window, touch).release(0, QPoint(20, 20)).release(1, QPoint(60, 20));
+        // A finger outside the region does not count.
+        h.host.events.clear();
+        QTest::touchEvent(&h.window, touch).press(0, QPoint(20, 20)).press(1, QPoint(300, 250));
+        QTest::touchEvent(&h.window, touch).release(0, QPoint(20, 20)).release(1, QPoint(300, 250));
+        QCOMPARE(names(h.host.events), QStringList({"multi_tap"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"ct", false}}));
+    }
+
     void tapThroughAccessibility()
     {
         UiHarness h;

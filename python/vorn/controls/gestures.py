@@ -41,6 +41,8 @@ def _gesture_events() -> dict:
         "right_pan_start": "PointerEvent: secondary-button drag began",
         "right_pan_update": "PointerEvent (throttled by drag_interval)", "right_pan_end": "PointerEvent",
         "hover": "PointerEvent (throttled by hover_interval)", "enter": "PointerEvent", "exit": "PointerEvent",
+        "multi_tap": "MultiTapEvent: multi_tap_touches fingers went down together (true), or one lifted (false)",
+        "multi_long_press": "Event: those fingers stayed down for a second",
     })
     return events
 
@@ -58,7 +60,7 @@ class GestureDetector(Control):
         "allowed_devices": 'list of "mouse", "touch", "stylus", "invertedStylus", "trackpad", "unknown"',
         "trackpad_scroll_causes_scale": "bool: touchpad scrolling scales",
         "exclude_from_semantics": "bool",
-        "multi_tap_touches": "int",
+        "multi_tap_touches": "int: the number of fingers that makes a multi-tap",
     }
     events = _gesture_events()
 

@@ -29,6 +29,7 @@ constexpr int kLongPressMs = 500;
 constexpr int kDoubleTapMs = 300;
 constexpr qreal kDoubleTapSlop = 100;
 constexpr int kWheelScaleEndMs = 200;
+constexpr int kMultiLongPressMs = 1000;
 
 enum class Axis { None, Horizontal, Vertical, Pan };
 const std::array<Axis, 3> kAxes{Axis::Horizontal, Axis::Vertical, Axis::Pan};
@@ -59,6 +60,9 @@ public:
         m_longPress.setSingleShot(true);
         m_longPress.setInterval(kLongPressMs);
         QObject::connect(&m_longPress, &QTimer::timeout, [this] { longPressReached(); });
+        m_multiLongPress.setSingleShot(true);
+        m_multiLongPress.setInterval(kMultiLongPressMs);
+        QObject::connect(&m_multiLongPress, &QTimer::timeout, [this] { send(u"multi_long_press"_s); });
         m_wheelScaleEnd.setSingleShot(true);
         m_wheelScaleEnd.setInterval(kWheelScaleEndMs);
         QObject::connect(&m_wheelScaleEnd, &QTimer::timeout, [this] { endScale(); });
@@ -99,7 +103,8 @@ public:
         const bool pointerLayer = on(u"scroll"_s) || m_rightPan;
         const std::optional<Qt::CursorShape> cursor = getMouseCursor(c);
         const bool mouseLayer = cursor || on(u"hover"_s) || on(u"enter"_s) || on(u"exit"_s);
-        if (!gestureLayer && !pointerLayer && !mouseLayer)
+        const bool multiLayer = on(u"multi_tap"_s) || on(u"multi_long_press"_s);
+        if (!gestureLayer && !pointerLayer && !mouseLayer && !multiLayer)
             throw VornError(u"GestureDetector should have at least one event handler defined"_s);
 
         m_allowed.reset();
@@ -118,6 +123,10 @@ public:
             m_gestureButtons |= Qt::MiddleButton;
         m_item->setButtons(m_gestureButtons | (m_rightPan ? Qt::RightButton : Qt::NoButton));
         m_item->setHover(mouseLayer);
+        m_item->setTouchWatch(multiLayer);
+        m_multiTouches = c.getInt("multi_tap_touches", 0);
+        if (!multiLayer)
+            m_multiLongPress.stop();
         m_item->setWheel(on(u"scroll"_s) || on(u"scale_start"_s) || on(u"scale_update"_s) || on(u"scale_end"_s));
         if (cursor)
             m_item->setCursor(*cursor);
@@ -274,6 +283,31 @@ public:
             send(prefix + u"long_press_cancel"_s);
         abandonTap();
         m_button = Qt::NoButton;
+    }
+
+    // ---- Several fingers: the count of touches that went down since the last multi-tap or
+    // release; exactly multi_tap_touches of them make a multi-tap, and held for a second a
+    // multi long press.
+
+    void touchDown() override
+    {
+        if (++m_touchCount == m_multiTouches) {
+            m_touchCount = 0;
+            multiTap(true);
+        }
+    }
+    void touchUp() override
+    {
+        m_touchCount = 0;
+        multiTap(false);
+    }
+    void multiTap(bool complete)
+    {
+        send(u"multi_tap"_s, ValueMap{{"ct", complete}});
+        if (complete && on(u"multi_long_press"_s))
+            m_multiLongPress.start();
+        else if (!complete)
+            m_multiLongPress.stop();
     }
 
     // ---- Hover, wheel, pinch
@@ -510,6 +544,10 @@ private:
 
     QPointF m_hoverRef;
     Throttle m_hoverThrottle;
+
+    qint64 m_multiTouches = 0;
+    qint64 m_touchCount = 0;
+    QTimer m_multiLongPress;
 
     bool m_scaling = false;
     double m_scale = 1;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 PointerArea::PointerArea(QQuickItem *parent) : BoxLayout(parent)
@@ -108,9 +109,15 @@ void PointerArea::itemChange(ItemChange change, const ItemChangeData &data)
         watchWindow();
 }
 
+void PointerArea::setTouchWatch(bool on)
+{
+    m_touch = on;
+    watchWindow();
+}
+
 void PointerArea::watchWindow()
 {
-    QQuickWindow *target = m_hover && isVisible() ? window() : nullptr;
+    QQuickWindow *target = (m_hover || m_touch) && isVisible() ? window() : nullptr;
     if (target == m_watched)
         return;
     if (m_watched)
@@ -132,12 +139,34 @@ bool PointerArea::eventFilter(QObject *watched, QEvent *event)
             windowPointer(static_cast<QSinglePointEvent *>(event));
         else if (event->type() == QEvent::Leave)
             windowPointer(nullptr);
+        else if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate
+                 || event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+            windowTouch(static_cast<QTouchEvent *>(event));
     }
     return BoxLayout::eventFilter(watched, event);
 }
 
+void PointerArea::windowTouch(const QTouchEvent *event)
+{
+    if (!m_touch || !m_handler)
+        return;
+    for (const QEventPoint &point : event->points()) {
+        const bool cancelled = event->type() == QEvent::TouchCancel;
+        if (point.state() == QEventPoint::Pressed && !cancelled) {
+            if (isVisible() && contains(mapFromScene(point.scenePosition()))) {
+                m_touches.append(point.id());
+                m_handler->touchDown();
+            }
+        } else if ((point.state() == QEventPoint::Released || cancelled) && m_touches.removeOne(point.id())) {
+            m_handler->touchUp();
+        }
+    }
+}
+
 void PointerArea::windowPointer(const QSinglePointEvent *event)
 {
+    if (!m_hover)
+        return;
     const bool inside = event && isVisible() && contains(mapFromScene(event->scenePosition()));
     if (!m_handler || (!inside && !m_inside))
         return;

@@ -25,6 +25,7 @@ class QSinglePointEvent;
 class QWheelEvent;
 class QNativeGestureEvent;
 class QKeyEvent;
+class QTouchEvent;
 
 struct PointerPoint {
     QPointF local;  // in the area's coordinates
@@ -55,6 +56,10 @@ public:
     // True when the wheel was used up here; false lets it go on (to a scroll view below).
     virtual bool wheel(const QWheelEvent &, const QPointF &) { return false; }
     virtual bool nativeGesture(const QNativeGestureEvent &, const QPointF &) { return false; }
+    // Touch points (watched, never taken): one went down over the area, or one of those went up
+    // or was cancelled.
+    virtual void touchDown() {}
+    virtual void touchUp() {}
 };
 
 class PointerArea : public BoxLayout {
@@ -67,6 +72,7 @@ public:
     void setButtons(Qt::MouseButtons buttons);
     void setHover(bool on);
     void setWheel(bool on) { m_wheel = on; }
+    void setTouchWatch(bool on);
     // Called by the handler when a stream must not be taken away any more (a drag started).
     void keepStream(bool keep) { setKeepMouseGrab(keep); }
     bool streamActive() const { return m_active; }
@@ -92,8 +98,11 @@ private:
     void windowPointer(const QSinglePointEvent *event); // null: the pointer left the window
 
     QPointer<QQuickWindow> m_watched;
+    void windowTouch(const QTouchEvent *event);
     bool m_hover = false;
+    bool m_touch = false;
     bool m_inside = false;
+    QList<int> m_touches; // ids of the touch points that went down over the area
 
     PointerAreaHandler *m_handler = nullptr;
     Qt::MouseButtons m_buttons;
