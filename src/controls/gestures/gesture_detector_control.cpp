@@ -76,28 +76,14 @@ public:
         ControlWidget *content = buildWidget("content");
         m_item->setChild(content);
 
-        static const char *const primary[] = {"tap", "tap_down", "tap_up", "tap_cancel", "double_tap",
-                                              "double_tap_down", "double_tap_cancel", "scale_start",
-                                              "scale_update", "scale_end"};
-        static const char *const longPress[] = {"long_press_down", "long_press_cancel", "long_press",
-                                                "long_press_start", "long_press_move_update", "long_press_up",
-                                                "long_press_end"};
-        static const char *const secondary[] = {"secondary_tap", "secondary_tap_down", "secondary_tap_up",
-                                                "secondary_tap_cancel"};
-        static const char *const tertiary[] = {"tertiary_tap_down", "tertiary_tap_up", "tertiary_tap_cancel"};
-        static const char *const dragSuffix[] = {"_down", "_start", "_update", "_end", "_cancel"};
-        auto any = [this](auto &names, const QString &prefix = {}) {
-            for (const char *n : names)
-                if (on(prefix + QLatin1String(n)))
-                    return true;
-            return false;
-        };
-        bool left = any(primary) || any(longPress);
-        for (Axis a : kAxes)
-            for (const char *s : dragSuffix)
-                left = left || on(axisName(a) + QLatin1String(s));
-        const bool right = any(secondary) || any(longPress, u"secondary_"_s);
-        const bool middle = any(tertiary) || any(longPress, u"tertiary_"_s);
+        const bool left = anyOn({"tap", "tap_down", "tap_up", "tap_cancel", "double_tap", "double_tap_down",
+                                 "double_tap_cancel"})
+                          || hasScale() || hasLongPress({}) || hasDrag(axisName(Axis::Horizontal))
+                          || hasDrag(axisName(Axis::Vertical)) || hasDrag(axisName(Axis::Pan));
+        const bool right = anyOn({"secondary_tap", "secondary_tap_down", "secondary_tap_up", "secondary_tap_cancel"})
+                           || hasLongPress(u"secondary_"_s);
+        const bool middle = anyOn({"tertiary_tap_down", "tertiary_tap_up", "tertiary_tap_cancel"})
+                            || hasLongPress(u"tertiary_"_s);
         const bool gestureLayer = left || right || middle;
         m_rightPan = on(u"right_pan_start"_s) || on(u"right_pan_update"_s) || on(u"right_pan_end"_s);
         const bool pointerLayer = on(u"scroll"_s) || m_rightPan;
@@ -127,7 +113,7 @@ public:
         m_multiTouches = c.getInt("multi_tap_touches", 0);
         if (!multiLayer)
             m_multiLongPress.stop();
-        m_item->setWheel(on(u"scroll"_s) || on(u"scale_start"_s) || on(u"scale_update"_s) || on(u"scale_end"_s));
+        m_item->setWheel(on(u"scroll"_s) || hasScale());
         if (cursor)
             m_item->setCursor(*cursor);
         else
@@ -389,13 +375,19 @@ private:
     {
         return !m_allowed || m_allowed->contains(kind.value_or(PointerDeviceKind::Unknown));
     }
-    bool hasLongPress(const QString &prefix) const
+    // Any of the events, each name after the prefix, subscribed.
+    bool anyOn(std::initializer_list<const char *> names, const QString &prefix = {}) const
     {
-        for (const char *n : {"long_press_down", "long_press_cancel", "long_press", "long_press_start",
-                              "long_press_move_update", "long_press_up", "long_press_end"})
+        for (const char *n : names)
             if (on(prefix + QLatin1String(n)))
                 return true;
         return false;
+    }
+    bool hasLongPress(const QString &prefix) const
+    {
+        return anyOn({"long_press_down", "long_press_cancel", "long_press", "long_press_start",
+                      "long_press_move_update", "long_press_up", "long_press_end"},
+                     prefix);
     }
     bool hasDrag(const QString &name) const
     {
@@ -404,7 +396,7 @@ private:
                 return true;
         return false;
     }
-    bool hasScale() const { return on(u"scale_start"_s) || on(u"scale_update"_s) || on(u"scale_end"_s); }
+    bool hasScale() const { return anyOn({"scale_start", "scale_update", "scale_end"}); }
 
     void abandonTap()
     {
