@@ -1,5 +1,5 @@
 // The canvas's first frame with 10,000 shapes (5,000 lines and 5,000 circles) against an empty
-// canvas, and the rate of pan updates that reach the backend while the pointer drags over a
+// canvas (both in a window that is already up), the painter's own share of it, and the rate of pan updates that reach the backend while the pointer drags over a
 // gesture detector with drag_interval 0, against the rate of pointer moves delivered. Run under
 // an X server (xvfb-run).
 
@@ -94,10 +94,16 @@ struct Stage {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         return since.nsecsElapsed() / 1e6;
     }
+    // From the tree to its first frame, in place of what was shown before.
     double show(const ValueMap &tree)
     {
+        root->setChild(nullptr);
+        delete widget;
+        widget = nullptr;
         QElapsedTimer t;
         t.start();
+        waitFrame(t);
+        t.restart();
         ControlPtr control = Control::fromMap(tree, &host);
         widget = new ControlWidget(control, context);
         root->setChild(widget);
@@ -124,9 +130,9 @@ double canvasPaintOnly(int shapes)
     return t.nsecsElapsed() / 1e6;
 }
 
-double canvasFirstFrame(int shapes)
+// In a window that is already up, as when a page with a canvas opens in a running app.
+double canvasFirstFrame(Stage &stage, int shapes)
 {
-    Stage stage;
     return stage.show(canvasPage(shapes));
 }
 
@@ -164,11 +170,14 @@ double median(QList<double> v)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    canvasFirstFrame(10000); // warm up
     QList<double> full, empty;
-    for (int run = 0; run < 5; ++run) {
-        full.append(canvasFirstFrame(10000));
-        empty.append(canvasFirstFrame(0));
+    {
+        Stage stage;
+        canvasFirstFrame(stage, 10000); // warm up
+        for (int run = 0; run < 5; ++run) {
+            full.append(canvasFirstFrame(stage, 10000));
+            empty.append(canvasFirstFrame(stage, 0));
+        }
     }
     std::printf("BENCH canvas_10k_shapes_first_frame_ms %.1f ms\n", median(full));
     std::printf("BENCH canvas_empty_first_frame_ms %.1f ms\n", median(empty));
