@@ -166,6 +166,10 @@ Rectangle {
             readonly property string help: picker.text("help_text", picker.range ? "Select range" : "Select date")
             width: parent.width
             height: picker.inputMode ? 108 : 120
+            Rectangle {
+                anchors.fill: parent
+                color: picker.colors.headerBackground
+            }
             Text {
                 x: 24
                 y: 16
@@ -173,7 +177,7 @@ Rectangle {
                 font.family: picker.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                color: picker.colors.onSurfaceVariant
+                color: picker.colors.headerForeground
             }
             Text {
                 id: headline
@@ -192,7 +196,7 @@ Rectangle {
                 }
                 font.family: picker.fontFamily
                 font.pixelSize: picker.range ? 24 : 32
-                color: picker.colors.onSurfaceVariant
+                color: picker.colors.headerForeground
             }
             PickerButton {
                 objectName: "modeSwitch"
@@ -202,7 +206,7 @@ Rectangle {
                 anchors.verticalCenter: headline.verticalCenter
                 glyph: (picker.inputMode ? picker.calendarIcon.text : picker.inputIcon.text) || "?"
                 glyphFont: (picker.inputMode ? picker.calendarIcon.font : picker.inputIcon.font) || ""
-                color: picker.colors.onSurfaceVariant
+                color: picker.colors.headerForeground
                 Accessible.name: picker.inputMode ? "Switch to calendar" : "Switch to input"
                 onClicked: picker.switchMode()
             }
@@ -210,7 +214,7 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
-                color: picker.colors.outlineVariant
+                color: picker.colors.divider
             }
         }
 
@@ -347,7 +351,7 @@ Rectangle {
                                     width: day.isEnd ? parent.width / 2 : parent.width
                                     y: 4
                                     height: 40
-                                    color: picker.colors.secondaryContainer
+                                    color: picker.colors.rangeBand
                                 }
                                 Rectangle {
                                     anchors.centerIn: parent

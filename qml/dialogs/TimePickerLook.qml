@@ -96,7 +96,7 @@ Rectangle {
         hoverEnabled: true
         background: Rectangle {
             radius: 8
-            color: segment.current ? picker.colors.primaryContainer : picker.colors.surfaceContainerHighest
+            color: segment.current ? picker.colors.hourMinuteSelected : picker.colors.hourMinute
             Rectangle {
                 anchors.fill: parent
                 radius: 8
@@ -110,7 +110,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             font.family: picker.fontFamily
             font.pixelSize: 52
-            color: segment.current ? picker.colors.onPrimaryContainer : picker.colors.onSurface
+            color: segment.current ? picker.colors.hourMinuteSelectedText : picker.colors.hourMinuteText
         }
     }
     // AM or PM in the period choice.
@@ -121,7 +121,7 @@ Rectangle {
         hoverEnabled: true
         Accessible.selected: current
         background: Rectangle {
-            color: period.current ? picker.colors.tertiaryContainer : "transparent"
+            color: period.current ? picker.colors.period : "transparent"
             Rectangle {
                 anchors.fill: parent
                 color: picker.colors.onSurface
@@ -135,7 +135,7 @@ Rectangle {
             font.family: picker.fontFamily
             font.pixelSize: 16
             font.weight: Font.Medium
-            color: period.current ? picker.colors.onTertiaryContainer : picker.colors.onSurfaceVariant
+            color: period.current ? picker.colors.periodText : picker.colors.onSurfaceVariant
         }
     }
 
@@ -378,7 +378,7 @@ Rectangle {
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
-                        color: picker.colors.surfaceContainerHighest
+                        color: picker.colors.dial
                         border.width: dial.activeFocus && dial.keyboardUsed ? 2 : 0
                         border.color: picker.colors.primary
                     }
@@ -388,7 +388,7 @@ Rectangle {
                         y: dial.height / 2 - dial.handRadius
                         width: 2
                         height: dial.handRadius
-                        color: picker.colors.primary
+                        color: picker.colors.hand
                         transformOrigin: Item.Bottom
                         rotation: dial.handAngle
                     }
@@ -398,14 +398,14 @@ Rectangle {
                         width: 8
                         height: 8
                         radius: 4
-                        color: picker.colors.primary
+                        color: picker.colors.hand
                     }
                     Rectangle {
                         objectName: "selector"
                         width: 48
                         height: 48
                         radius: 24
-                        color: picker.colors.primary
+                        color: picker.colors.hand
                         x: dial.width / 2 + dial.handRadius * Math.sin(dial.handAngle * Math.PI / 180) - 24
                         y: dial.height / 2 - dial.handRadius * Math.cos(dial.handAngle * Math.PI / 180) - 24
                     }
@@ -424,7 +424,7 @@ Rectangle {
                             text: modelData.label
                             font.family: picker.fontFamily
                             font.pixelSize: modelData.radius === dial.outer ? 16 : 14
-                            color: chosen ? picker.colors.onPrimary : picker.colors.onSurface
+                            color: chosen ? picker.colors.onPrimary : picker.colors.dialText
                         }
                     }
                     MouseArea {
@@ -448,7 +448,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: (picker.inputMode ? picker.dialIcon.text : picker.inputIcon.text) || "?"
                 glyphFont: (picker.inputMode ? picker.dialIcon.font : picker.inputIcon.font) || ""
-                color: picker.colors.onSurfaceVariant
+                color: picker.colors.modeIcon
                 Accessible.name: picker.inputMode ? "Switch to dial" : "Switch to text input"
                 onClicked: picker.switchMode()
             }

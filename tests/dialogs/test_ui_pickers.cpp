@@ -168,6 +168,22 @@ private slots:
             QCOMPARE(h.host.controls().get(10)->get(key.toLatin1()), props.value(key));
     }
 
+    // "date_picker_mode" year opens on the years; a year shows its month, where a day is picked.
+    void yearView()
+    {
+        UiHarness h(QSize(640, 720));
+        h.render(page({picker("DatePicker", {{"value", at(2026, 3, 10)}, {"date_picker_mode", "year"}})}));
+        open(h);
+        QVERIFY(part(h, "yearGrid") && !part(h, "dayGrid"));
+        QTRY_VERIFY(part(h, "year-2030"));
+        click(h, "year-2030");
+        QVERIFY(part(h, "dayGrid"));
+        click(h, "day-2030-03-05");
+        click(h, "confirmButton");
+        QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        QCOMPARE(h.host.controls().get(10)->get("value"), Value(at(2030, 3, 5)));
+    }
+
     // Text entry: the switch writes "entry_mode" back and sends "entry_mode_change"; a date that
     // does not parse or lies outside the bounds shows its error and keeps the picker open;
     // Return confirms a good one.
@@ -268,6 +284,7 @@ private slots:
         QTest::newRow("12-hour, PM") << "h12" << 104.0 << true << 15;
         QTest::newRow("24-hour, outer") << "h24" << 104.0 << false << 3;
         QTest::newRow("24-hour, inner") << "h24" << 68.0 << false << 15;
+        QTest::newRow("12-hour, landscape") << "h12" << 104.0 << false << 3;
     }
     void timePickerDial()
     {
@@ -275,15 +292,25 @@ private slots:
         QFETCH(qreal, hourRadius);
         QFETCH(bool, pm);
         QFETCH(int, hour);
-        UiHarness h(QSize(500, 700));
-        h.render(page({picker("TimePicker", {{"value", TimeOfDay{9, 5}}, {"hour_format", format}})}));
+        const bool landscape = QByteArray(QTest::currentDataTag()).contains("landscape");
+        UiHarness h(QSize(700, 700));
+        h.render(page({picker("TimePicker", {{"value", TimeOfDay{9, 5}}, {"hour_format", format},
+                                             {"orientation", landscape ? "landscape" : "portrait"}})}));
         open(h);
+        // Portrait: the dial under the hour; landscape: beside it.
+        const QRectF hourBox = h.sceneRect(part(h, "hourBox")), dial = h.sceneRect(part(h, "dial"));
+        QCOMPARE(dial.left() > hourBox.right(), landscape);
+        QCOMPARE(dial.top() > hourBox.bottom(), !landscape);
         QCOMPARE(part(h, "hourBox")->property("text").toString(), format == "h24" ? QStringLiteral("09") : QStringLiteral("9"));
         QCOMPARE(bool(part(h, "pmButton")), format == "h12");
         // The selector sits on the 9 o'clock mark.
         const QImage shot = h.screenshot();
         QCOMPARE(shot.pixelColor(onDial(h, 270, 104 + 18)), h.widget->theme().scheme.primary);
 
+        // The arrow keys step the hour on the focused dial.
+        QTest::keyClick(&h.window, Qt::Key_Up);
+        QTest::keyClick(&h.window, Qt::Key_Up);
+        QCOMPARE(part(h, "hourBox")->property("text").toString(), QStringLiteral("11"));
         QTest::mouseClick(&h.window, Qt::LeftButton, {}, onDial(h, 90, hourRadius));
         h.settle();
         QVERIFY(part(h, "minuteBox")->property("current").toBool());
@@ -323,6 +350,35 @@ private slots:
         QTRY_COMPARE(shownPopups(h.window).size(), 0);
         QCOMPARE(names(h.host.events), (QStringList{"_update _open", "_update value open", "change", "dismiss"}));
         QCOMPARE(h.host.events[2].data, Value(TimeOfDay{17, 45}));
+    }
+
+    // The component themes color the pickers: the date picker's surface and header, the time
+    // picker's dial and hand.
+    void componentTheme_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("date surface") << "DatePicker" << "dayGrid" << QPoint(-6, 100) << QColor("#ffeeaa");
+        QTest::newRow("date header") << "DatePicker" << "headline" << QPoint(-12, 0) << QColor("#aa2222");
+        QTest::newRow("time dial") << "TimePicker" << "dial" << QPoint(30, -30) << QColor("#22aa22");
+    }
+    void componentTheme()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, item);
+        QFETCH(QPoint, offset);
+        QFETCH(QColor, color);
+        UiHarness h(QSize(640, 720));
+        ValueMap root = page({picker(type.toLatin1().constData(), {{"hour_format", "h24"}})});
+        root.insert("theme", ValueMap{{"date_picker_theme", ValueMap{{"bgcolor", "#ffeeaa"}, {"header_bgcolor", "#aa2222"}}},
+                                      {"time_picker_theme", ValueMap{{"dial_bgcolor", "#22aa22"}}}});
+        h.render(root);
+        open(h);
+        const QRectF rect = h.sceneRect(part(h, item));
+        const QPoint at = (offset.x() < 0 ? QPointF(rect.left(), rect.center().y()) : rect.center()).toPoint() + offset;
+        QCOMPARE(h.screenshot().pixelColor(at), color);
     }
 
     // A bad property shows the error view and opens nothing.

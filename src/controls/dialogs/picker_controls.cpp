@@ -96,13 +96,8 @@ protected:
                            {"onPrimary", s.onPrimary},
                            {"primaryContainer", s.primaryContainer},
                            {"onPrimaryContainer", s.onPrimaryContainer},
-                           {"secondaryContainer", s.secondaryContainer},
                            {"onSecondaryContainer", s.onSecondaryContainer},
-                           {"tertiaryContainer", s.tertiaryContainer},
-                           {"onTertiaryContainer", s.onTertiaryContainer},
-                           {"surfaceContainerHighest", s.surfaceContainerHighest},
                            {"outline", s.outline},
-                           {"outlineVariant", s.outlineVariant},
                            {"error", s.error}};
         QVariantMap out{{"colors", colors}, {"fontFamily", theme().fontFamily}, {"localeName", locale().name()}};
         const Control &c = *control();
@@ -112,6 +107,22 @@ protected:
                 given.insert(QString::fromLatin1(key), c.getString(key));
         out.insert("texts", given);
         return out;
+    }
+
+    // Colors of the picker's component theme (plain colors only) over the look's defaults:
+    // look key, theme key, default.
+    struct ThemedColor {
+        const char *lookKey;
+        const char *themeKey;
+        QColor fallback;
+    };
+    void applyTheme(QVariantMap &state, const char *component, std::initializer_list<ThemedColor> colors) const
+    {
+        const ComponentTheme ct = theme().material.component(component);
+        QVariantMap map = state.value("colors").toMap();
+        for (const ThemedColor &t : colors)
+            map.insert(QString::fromLatin1(t.lookKey), ct.get<QColor>(t.themeKey).value_or(t.fallback));
+        state.insert("colors", map);
     }
 
     // An entry-mode switch icon: the control's, else the Material one by name.
@@ -216,6 +227,13 @@ protected:
         state.insert(dateState(c, bounds));
         state.insert("start", isoDate(std::clamp(initial, bounds.first, bounds.second)));
         state.insert("yearView", parseDatePickerMode(c.get("date_picker_mode")) == DatePickerMode::Year);
+        const ColorScheme &s = theme().scheme;
+        applyTheme(state, "date_picker_theme",
+                   {{"surface", "bgcolor", s.surfaceContainerHigh},
+                    {"divider", "divider_color", s.outlineVariant},
+                    {"headerBackground", "header_bgcolor", Qt::transparent},
+                    {"headerForeground", "header_foreground_color", s.onSurfaceVariant},
+                    {"rangeBand", "range_selection_bgcolor", s.secondaryContainer}});
         state.insert("calendarIcon", icon("switch_to_calendar_icon", "calendar_today"));
         state.insert("inputIcon", icon("switch_to_input_icon", "edit"));
         return state;
@@ -248,6 +266,13 @@ protected:
                                          "field_end_label_text"});
         state.insert(dateState(c, bounds));
         state.insert("range", true);
+        const ColorScheme &s = theme().scheme;
+        applyTheme(state, "date_picker_theme",
+                   {{"surface", "range_picker_bgcolor", s.surfaceContainerHigh},
+                    {"divider", "divider_color", s.outlineVariant},
+                    {"headerBackground", "range_picker_header_bgcolor", Qt::transparent},
+                    {"headerForeground", "range_picker_header_foreground_color", s.onSurfaceVariant},
+                    {"rangeBand", "range_selection_bgcolor", s.secondaryContainer}});
         state.insert("start", isoDate(start));
         state.insert("end", isoDate(end));
         state.insert("calendarIcon", icon("switch_to_calendar_icon", "calendar_today"));
@@ -291,6 +316,19 @@ protected:
                       {"entryMode", QString(enumName(parseTimePickerEntryMode(c.get("entry_mode"))))},
                       {"dialIcon", icon("switch_to_timer_icon", "schedule")},
                       {"inputIcon", icon("switch_to_input_icon", "keyboard")}});
+        const ColorScheme &s = theme().scheme;
+        applyTheme(state, "time_picker_theme",
+                   {{"surface", "bgcolor", s.surfaceContainerHigh},
+                    {"dial", "dial_bgcolor", s.surfaceContainerHighest},
+                    {"hand", "dial_hand_color", s.primary},
+                    {"dialText", "dial_text_color", s.onSurface},
+                    {"hourMinute", "hour_minute_color", s.surfaceContainerHighest},
+                    {"hourMinuteSelected", "hour_minute_color", s.primaryContainer},
+                    {"hourMinuteText", "hour_minute_text_color", s.onSurface},
+                    {"hourMinuteSelectedText", "hour_minute_text_color", s.onPrimaryContainer},
+                    {"period", "day_period_color", s.tertiaryContainer},
+                    {"periodText", "day_period_text_color", s.onTertiaryContainer},
+                    {"modeIcon", "entry_mode_icon_color", s.onSurfaceVariant}});
         return state;
     }
     ValueMap resultProperties(const QVariantMap &answer) const override
