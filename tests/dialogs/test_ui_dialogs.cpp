@@ -88,6 +88,21 @@ private slots:
         QCOMPARE(shownPopups(h.window).size(), 1);
     }
 
+    // Assistive tools see the dialog by its title, with its actions inside.
+    void alertForAssistiveTools()
+    {
+        QAccessible::setActive(true);
+        UiHarness h;
+        h.render(page({alert(10)}));
+        openDialog(h, 10, 13);
+        QAccessibleInterface *dialog = nullptr;
+        for (QQuickItem *item = h.find(11); item && !dialog; item = item->parentItem())
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item); iface && iface->role() == QAccessible::Dialog)
+                dialog = iface;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Delete file?"));
+    }
+
     // A real click on an action sends its click and leaves the dialog open (the app decides).
     void actionClickGoesToTheAction()
     {

@@ -43,6 +43,8 @@ public:
         m_place->setChild(m_width);
         m_width->setChild(m_surface.box);
         m_surface.box->setChild(m_column);
+        // The surface is the dialog for assistive tools.
+        canDescribe(*this, m_surface.box);
     }
 
 protected:

@@ -1,6 +1,8 @@
 #include "controls/dialogs/dialog_support.h"
 
+#include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/render_context.h"
 #include "painting/box_decoration_item.h"
 #include "props/decoration.h"
 #include "props/icons.h"
@@ -143,6 +145,13 @@ void showAgainLater(const ControlPtr &control, QObject *context)
         if (ControlPtr c = weak.lock(); c && c->getBool("open"))
             c->notify();
     });
+}
+
+void canDescribe(const ControlView &view, QQuickItem *item)
+{
+    QQuickItem *look = view.context()->createVisual(QStringLiteral("BoxBackground"), item, {});
+    look->setVisible(false);
+    accessibility::adoptContext(item, look);
 }
 
 bool hasContent(const Control &c, QByteArrayView name) { return c.get(name).isString() || c.child(name); }

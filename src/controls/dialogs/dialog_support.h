@@ -73,6 +73,10 @@ void centreText(const Control &control, QByteArrayView name, LayoutItem *item);
 // shows it again.
 void showAgainLater(const ControlPtr &control, QObject *context);
 
+// Lets an item made here (a surface) carry semantics of its own (accessibility::describe): it
+// takes the QML context of a small look made under it.
+void canDescribe(const ControlView &view, QQuickItem *item);
+
 // True when the property holds a text or a visible control.
 bool hasContent(const Control &control, QByteArrayView name);
 

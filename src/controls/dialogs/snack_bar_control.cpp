@@ -470,6 +470,7 @@ public:
         m_divider->setMinSize(QSizeF(1, 1));
         m_place->setChild(m_surface.box);
         m_surface.box->setChild(m_column);
+        canDescribe(*this, m_surface.box);
     }
 
 protected:
@@ -553,7 +554,6 @@ protected:
         if (!m_divider->background())
             m_divider->setBackground(context()->createVisual(QStringLiteral("BoxBackground"), m_divider, {}));
         m_divider->background()->setProperty("color", themed("divider_color", s.outlineVariant));
-        accessibility::adoptContext(m_surface.box, m_divider->background());
         describeBar(QAccessible::AlertMessage);
         rows.append(m_divider);
         FlexLayout::Params col;
