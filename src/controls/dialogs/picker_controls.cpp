@@ -28,8 +28,9 @@ const QDate kLastDate(2050, 1, 1);
 
 QString isoDate(QDate date) { return date.toString(Qt::ISODate); }
 
-// Local midnight of a day: what a picked date is written back as.
-QDateTime startOfDay(QDate date) { return date.startOfDay(); }
+// A day the look answered ("2026-03-17") as its local midnight: what a picked date is written
+// back as.
+QDateTime pickedDay(const QVariant &text) { return QDate::fromString(text.toString(), Qt::ISODate).startOfDay(); }
 
 class PickerView : public ModalDialogView {
 public:
@@ -201,19 +202,40 @@ std::pair<QDate, QDate> dateBounds(const Control &c)
 
 QDate today(const Control &c) { return getDateTime(c, "current_date", QDateTime::currentDateTime())->date(); }
 
-QVariantMap dateState(const Control &c, const std::pair<QDate, QDate> &bounds)
-{
-    return {{"firstDate", isoDate(bounds.first)},
-            {"lastDate", isoDate(bounds.second)},
-            {"today", isoDate(today(c))},
-            {"entryMode", QString(enumName(parseDatePickerEntryMode(c.get("entry_mode"))))}};
-}
-
-QDate dateOf(const QVariant &text) { return QDate::fromString(text.toString(), Qt::ISODate); }
-
-class DatePickerControl : public PickerView {
+// What the date picker and the range picker share: the bounds, today, the entry mode, the
+// switch icons and the colors of the date picker theme (the range picker's own keys for it).
+class DateViewBase : public PickerView {
 public:
-    explicit DatePickerControl(ControlWidget *widget) : PickerView(widget, QStringLiteral("DatePickerLook")) {}
+    using PickerView::PickerView;
+
+protected:
+    QVariantMap dateState(const std::pair<QDate, QDate> &bounds, bool range,
+                          std::initializer_list<const char *> texts) const
+    {
+        const Control &c = *control();
+        QVariantMap state = commonState(texts);
+        state.insert({{"range", range},
+                      {"firstDate", isoDate(bounds.first)},
+                      {"lastDate", isoDate(bounds.second)},
+                      {"today", isoDate(today(c))},
+                      {"entryMode", QString(enumName(parseDatePickerEntryMode(c.get("entry_mode"))))},
+                      {"calendarIcon", icon("switch_to_calendar_icon", "calendar_today")},
+                      {"inputIcon", icon("switch_to_input_icon", "edit")}});
+        const ColorScheme &s = theme().scheme;
+        applyTheme(state, "date_picker_theme",
+                   {{"surface", range ? "range_picker_bgcolor" : "bgcolor", s.surfaceContainerHigh},
+                    {"divider", "divider_color", s.outlineVariant},
+                    {"headerBackground", range ? "range_picker_header_bgcolor" : "header_bgcolor", Qt::transparent},
+                    {"headerForeground", range ? "range_picker_header_foreground_color" : "header_foreground_color",
+                     s.onSurfaceVariant},
+                    {"rangeBand", "range_selection_bgcolor", s.secondaryContainer}});
+        return state;
+    }
+};
+
+class DatePickerControl : public DateViewBase {
+public:
+    explicit DatePickerControl(ControlWidget *widget) : DateViewBase(widget, QStringLiteral("DatePickerLook")) {}
 
 protected:
     QVariantMap initialState() const override
@@ -222,33 +244,23 @@ protected:
         const auto bounds = dateBounds(c);
         // The initial date is "value", else "current_date", else now, kept within the bounds.
         const QDate initial = getDateTime(c, "value", getDateTime(c, "current_date", QDateTime::currentDateTime()))->date();
-        QVariantMap state = commonState({"help_text", "cancel_text", "confirm_text", "error_format_text",
-                                         "error_invalid_text", "field_hint_text", "field_label_text"});
-        state.insert(dateState(c, bounds));
+        QVariantMap state = dateState(bounds, false, {"help_text", "cancel_text", "confirm_text", "error_format_text",
+                                                      "error_invalid_text", "field_hint_text", "field_label_text"});
         state.insert("start", isoDate(std::clamp(initial, bounds.first, bounds.second)));
         state.insert("yearView", parseDatePickerMode(c.get("date_picker_mode")) == DatePickerMode::Year);
-        const ColorScheme &s = theme().scheme;
-        applyTheme(state, "date_picker_theme",
-                   {{"surface", "bgcolor", s.surfaceContainerHigh},
-                    {"divider", "divider_color", s.outlineVariant},
-                    {"headerBackground", "header_bgcolor", Qt::transparent},
-                    {"headerForeground", "header_foreground_color", s.onSurfaceVariant},
-                    {"rangeBand", "range_selection_bgcolor", s.secondaryContainer}});
-        state.insert("calendarIcon", icon("switch_to_calendar_icon", "calendar_today"));
-        state.insert("inputIcon", icon("switch_to_input_icon", "edit"));
         return state;
     }
     ValueMap resultProperties(const QVariantMap &answer) const override
     {
-        return {{"value", startOfDay(dateOf(answer.value("start")))}};
+        return {{"value", pickedDay(answer.value("start"))}};
     }
 };
 
 // The range picker writes both ends back as date-times, and its "change" carries them in a map
 // with the same two keys.
-class DateRangePickerControl : public PickerView {
+class DateRangePickerControl : public DateViewBase {
 public:
-    explicit DateRangePickerControl(ControlWidget *widget) : PickerView(widget, QStringLiteral("DatePickerLook")) {}
+    explicit DateRangePickerControl(ControlWidget *widget) : DateViewBase(widget, QStringLiteral("DatePickerLook")) {}
 
 protected:
     QVariantMap initialState() const override
@@ -260,29 +272,17 @@ protected:
         QDate end = std::clamp(getDateTime(c, "end_value", fallback)->date(), bounds.first, bounds.second);
         if (end < start)
             std::swap(start, end);
-        QVariantMap state = commonState({"help_text", "cancel_text", "confirm_text", "save_text",
-                                         "error_format_text", "error_invalid_text", "error_invalid_range_text",
-                                         "field_start_hint_text", "field_end_hint_text", "field_start_label_text",
-                                         "field_end_label_text"});
-        state.insert(dateState(c, bounds));
-        state.insert("range", true);
-        const ColorScheme &s = theme().scheme;
-        applyTheme(state, "date_picker_theme",
-                   {{"surface", "range_picker_bgcolor", s.surfaceContainerHigh},
-                    {"divider", "divider_color", s.outlineVariant},
-                    {"headerBackground", "range_picker_header_bgcolor", Qt::transparent},
-                    {"headerForeground", "range_picker_header_foreground_color", s.onSurfaceVariant},
-                    {"rangeBand", "range_selection_bgcolor", s.secondaryContainer}});
+        QVariantMap state = dateState(bounds, true,
+                                      {"help_text", "cancel_text", "confirm_text", "save_text", "error_format_text",
+                                       "error_invalid_text", "error_invalid_range_text", "field_start_hint_text",
+                                       "field_end_hint_text", "field_start_label_text", "field_end_label_text"});
         state.insert("start", isoDate(start));
         state.insert("end", isoDate(end));
-        state.insert("calendarIcon", icon("switch_to_calendar_icon", "calendar_today"));
-        state.insert("inputIcon", icon("switch_to_input_icon", "edit"));
         return state;
     }
     ValueMap resultProperties(const QVariantMap &answer) const override
     {
-        return {{"start_value", startOfDay(dateOf(answer.value("start")))},
-                {"end_value", startOfDay(dateOf(answer.value("end")))}};
+        return {{"start_value", pickedDay(answer.value("start"))}, {"end_value", pickedDay(answer.value("end"))}};
     }
     Value changePayload(const ValueMap &result) const override { return result; }
     ValueMap keptProperties() const override { return kept({"start_value", "end_value"}); }
