@@ -25,6 +25,8 @@ Rectangle {
     property bool yearView: false
     property var calendarIcon
     property var inputIcon
+    property var previousIcon
+    property var nextIcon
     readonly property Item firstFocus: inputMode ? startField.field : grid
 
     readonly property var loc: Qt.locale(localeName)
@@ -116,7 +118,7 @@ Rectangle {
     }
     // The typed dates, or null with the errors shown (when showErrors).
     function readFields(showErrors) {
-        const invalid = text(range ? "error_invalid_text" : "error_invalid_text", "Out of range.")
+        const invalid = text("error_invalid_text", "Out of range.")
         const badFormat = text("error_format_text", "Invalid format.")
         function check(t) {
             const s = parseTyped(t)
@@ -244,8 +246,8 @@ Rectangle {
                     spacing: 8
                     PickerButton {
                         objectName: "previousMonth"
-                        glyph: "‹"
-                        fontFamily: picker.fontFamily
+                        glyph: picker.previousIcon.text || "‹"
+                        glyphFont: picker.previousIcon.font || ""
                         color: picker.colors.onSurfaceVariant
                         enabled: picker.iso(picker.shownYear, picker.shownMonth, 1).substring(0, 7) > picker.firstDate.substring(0, 7)
                         Accessible.name: "Previous month"
@@ -253,8 +255,8 @@ Rectangle {
                     }
                     PickerButton {
                         objectName: "nextMonth"
-                        glyph: "›"
-                        fontFamily: picker.fontFamily
+                        glyph: picker.nextIcon.text || "›"
+                        glyphFont: picker.nextIcon.font || ""
                         color: picker.colors.onSurfaceVariant
                         enabled: picker.iso(picker.shownYear, picker.shownMonth, 1).substring(0, 7) < picker.lastDate.substring(0, 7)
                         Accessible.name: "Next month"
@@ -335,7 +337,6 @@ Rectangle {
                             enabled: inMonth && picker.selectable(date)
                             focusPolicy: Qt.NoFocus
                             hoverEnabled: true
-                            checkable: false
                             Accessible.name: inMonth ? picker.format(date, "dddd, MMMM d, yyyy") : ""
                             Accessible.ignored: !inMonth
                             Accessible.selected: isEnd

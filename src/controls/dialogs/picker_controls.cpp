@@ -126,10 +126,11 @@ protected:
         state.insert("colors", map);
     }
 
-    // An entry-mode switch icon: the control's, else the Material one by name.
+    // An icon of the look: the control's in the property (when one is named), else the Material
+    // one by name.
     QVariantMap icon(QByteArrayView property, const char *fallback) const
     {
-        std::optional<IconGlyph> g = getIconData(*control(), property);
+        std::optional<IconGlyph> g = property.isEmpty() ? std::nullopt : getIconData(*control(), property);
         if (!g)
             g = materialGlyph(fallback);
         return g ? QVariantMap{{"text", g->text()}, {"font", g->fontFamily()}} : QVariantMap{};
@@ -220,7 +221,9 @@ protected:
                       {"today", isoDate(today(c))},
                       {"entryMode", QString(enumName(parseDatePickerEntryMode(c.get("entry_mode"))))},
                       {"calendarIcon", icon("switch_to_calendar_icon", "calendar_today")},
-                      {"inputIcon", icon("switch_to_input_icon", "edit")}});
+                      {"inputIcon", icon("switch_to_input_icon", "edit")},
+                      {"previousIcon", icon({}, "chevron_left")},
+                      {"nextIcon", icon({}, "chevron_right")}});
         const ColorScheme &s = theme().scheme;
         applyTheme(state, "date_picker_theme",
                    {{"surface", range ? "range_picker_bgcolor" : "bgcolor", s.surfaceContainerHigh},
