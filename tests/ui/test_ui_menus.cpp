@@ -886,6 +886,49 @@ private slots:
         const QColor expected = over(fill, Qt::white);
         QVERIFY2(near(band, expected, 4), qPrintable(band.name() + " vs " + expected.name()));
     }
+    // The iOS-style context menu: a right click (or a long press) lifts the content and shows
+    // the actions; pressing one sends its "click" and closes the menu, Escape closes it too;
+    // missing actions or content show their errors.
+    void cupertinoContextMenu()
+    {
+        UiHarness h(QSize(400, 400));
+        auto action = [](qint64 id, std::initializer_list<ValueMap::Entry> props) {
+            ValueMap m = ctl("CupertinoContextMenuAction", id, {{"on_click", true}});
+            for (const auto &[k, v] : props)
+                m.insert(k, v);
+            return m;
+        };
+        h.render(column({ctl("CupertinoContextMenu", 2, {
+                             {"content", ctl("Container", 3, {{"width", 120}, {"height", 60}, {"bgcolor", "amber"}})},
+                             {"actions", ValueList{action(4, {{"content", "Copy"}, {"default", true}}),
+                                                   action(5, {{"content", "Delete"}, {"destructive", true}})}}}),
+                         ctl("CupertinoContextMenu", 6, {{"content", ctl("Text", 7, {{"value", "x"}})}}),
+                         ctl("CupertinoContextMenu", 8, {{"actions", ValueList{action(9, {{"content", "A"}})}}}),
+                         ctl("CupertinoContextMenu", 10, {{"content", ctl("Text", 11, {{"value", "y"}})},
+                                                          {"actions", ValueList{action(12, {})}}})}));
+        QCOMPARE(h.find(6)->errorText(), QStringLiteral("at least one action in CupertinoContextMenu.actions must be visible"));
+        QCOMPARE(h.find(8)->errorText(), QStringLiteral("CupertinoContextMenu.content must be visible"));
+        QCOMPARE(h.find(10)->errorText(), QString());
+
+        QTest::mouseClick(&h.window, Qt::RightButton, {}, centre(h, h.find(3)));
+        QTRY_VERIFY(h.find(5) && h.find(5)->isVisible());
+        h.settle();
+        const QRectF content = h.sceneRect(h.find(3));
+        QVERIFY(h.sceneRect(h.find(4)).top() >= content.bottom()); // under the content
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(5)));
+        QTRY_COMPARE(names(h.host.events), QStringList{"click"});
+        QCOMPARE(h.host.events[0].id, 5);
+        QTRY_VERIFY(!h.find(5));
+
+        // Open again: the keys reach the actions, Escape closes without a click.
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::RightButton, {}, centre(h, h.find(3)));
+        QTRY_VERIFY(h.find(4) && h.find(4)->isVisible());
+        h.settle();
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(!h.find(4));
+        QVERIFY(h.host.events.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestUiMenus)

@@ -13,6 +13,7 @@ __all__ = [
     "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
     "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2", "CupertinoSegmentedButton",
     "CupertinoSlidingSegmentedButton", "CupertinoPicker", "CupertinoDatePicker", "CupertinoTimerPicker",
+    "CupertinoContextMenuAction", "CupertinoContextMenu",
 ]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
@@ -324,3 +325,23 @@ class CupertinoTimerPicker(Control):
         "alignment": "Alignment of the wheels", "bgcolor": "color",
     }
     events = {"change": "Event: data is the value (already in value)"}
+
+
+class CupertinoContextMenuAction(Control):
+    """An action of a CupertinoContextMenu; ``default`` in bold, ``destructive`` in red."""
+
+    type_name = "CupertinoContextMenuAction"
+    positional = "content"
+    properties = {"content": "text or control (required)", "default": "bool", "destructive": "bool",
+                  "trailing_icon": "icon"}
+    events = {"click": "Event: pressed (the menu then closes)"}
+
+
+class CupertinoContextMenu(Control):
+    """iOS-style: a long press (or a right click) lifts ``content`` and lists ``actions`` under it."""
+
+    type_name = "CupertinoContextMenu"
+    positional = "content"
+    lists = ("actions",)
+    properties = {"content": "control (required)", "actions": "list of CupertinoContextMenuAction (at least one)",
+                  "enable_haptic_feedback": "bool"}

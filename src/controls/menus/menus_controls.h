@@ -22,3 +22,5 @@ std::unique_ptr<ControlView> createCupertinoSlidingSegmentedButtonControl(Contro
 std::unique_ptr<ControlView> createCupertinoPickerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoDatePickerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoTimerPickerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoContextMenuControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createCupertinoContextMenuActionControl(ControlWidget *widget);

@@ -20,4 +20,6 @@ VORN_CONTROL_FAMILY(menus)
     table.add("CupertinoPicker"_L1, createCupertinoPickerControl);
     table.add("CupertinoDatePicker"_L1, createCupertinoDatePickerControl);
     table.add("CupertinoTimerPicker"_L1, createCupertinoTimerPickerControl);
+    table.add("CupertinoContextMenu"_L1, createCupertinoContextMenuControl);
+    table.add("CupertinoContextMenuAction"_L1, createCupertinoContextMenuActionControl);
 }
