@@ -16,8 +16,11 @@ T.ItemDelegate {
     property color pressedColor: "transparent"
     property bool clickable: false
     property bool longPressable: false
-    // Menu entries: the arrow keys move to the entry above or below ("step" -1 or 1).
+    // Menu entries: the arrow keys move to the entry above or below ("step" -1 or 1) and to the
+    // side ("side" -1 or 1); the pointer over an entry may report "hover" and take the focus.
     property bool arrowKeys: false
+    property bool hoverReports: false
+    property bool focusOnHover: false
     property real radius: 0            // negative: half the height (a stadium)
     readonly property real cornerRadius: radius < 0 ? height / 2 : Math.min(radius, height / 2, width / 2)
     readonly property bool interactive: enabled && (clickable || longPressable)
@@ -32,6 +35,12 @@ T.ItemDelegate {
     Keys.onEnterPressed: if (clickable && relay) relay.fire("click")
     Keys.onUpPressed: (event) => { event.accepted = arrowKeys; if (arrowKeys && relay) relay.fire("step", -1) }
     Keys.onDownPressed: (event) => { event.accepted = arrowKeys; if (arrowKeys && relay) relay.fire("step", 1) }
+    Keys.onLeftPressed: (event) => { event.accepted = arrowKeys && hoverReports; if (event.accepted && relay) relay.fire("side", -1) }
+    Keys.onRightPressed: (event) => { event.accepted = arrowKeys && hoverReports; if (event.accepted && relay) relay.fire("side", 1) }
+    onHoveredChanged: {
+        if (hoverReports && relay) relay.fire("hover", hovered)
+        if (focusOnHover && hovered && interactive) forceActiveFocus(Qt.MouseFocusReason)
+    }
     onActiveFocusChanged: if (relay) relay.fire(activeFocus ? "focus" : "blur")
     onPressed: {
         if (!interactive || splashColor.a === 0)

@@ -530,6 +530,19 @@ private slots:
         QTRY_COMPARE(names(h.host.events), (QStringList{"dismiss"}));
         QCOMPARE(h.host.events[0].data.map().value("b"), Value());
         QCOMPARE(invoke(h.host.controls().get(2), "close"), QStringLiteral("Unsupported method: close"));
+
+        // The Menu key with the pointer over the content: the right button's menu at the pointer.
+        h.host.events.clear();
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        QTest::mouseMove(&h.window, (origin + QPointF(30, 20)).toPoint());
+        QCursor::setPos(h.window.mapToGlobal((origin + QPointF(30, 20)).toPoint()));
+        QTest::keyClick(&h.window, Qt::Key_Menu);
+        QTRY_COMPARE(menuEntries(h.window).size(), 2);
+        h.settle();
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"click", "select"}));
+        QCOMPARE(h.host.events[1].data.map().value("b"), Value(QStringLiteral("secondary")));
+        QCOMPARE(h.host.events[1].data.map().value("idx"), Value(0));
     }
     // Pixels of a menu: its surface color, and the hover layer on the entry under the pointer.
     void menuPixels_data() { listTilePixels_data(); }
@@ -686,6 +699,7 @@ private slots:
         UiHarness h(QSize(400, 400));
         h.render(page({ctl("Dropdown", 20, {{"options", fruit()}, {"value", "a"}})}, dark));
         const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        QTest::mouseMove(&h.window, QPoint(390, 390)); // no hover
         QImage shot = h.screenshot();
         QVERIFY(!shot.isNull());
         const QRectF field = h.sceneRect(h.find(20));
@@ -928,6 +942,56 @@ private slots:
         QTest::keyClick(&h.window, Qt::Key_Escape);
         QTRY_VERIFY(!h.find(4));
         QVERIFY(h.host.events.isEmpty());
+    }
+    // The menu bar: a click opens a submenu under its entry, a nested one opens beside it with
+    // Right and closes with Left; an item's click closes the whole chain; a shortcut of an item
+    // in a closed menu sends its click; Alt alone moves the focus to the bar.
+    void menuBar()
+    {
+        UiHarness h(QSize(500, 400));
+        h.render(column({ctl("MenuBar", 2, {{"controls", ValueList{
+            ctl("SubmenuButton", 3, {{"content", "File"}, {"on_open", true}, {"on_close", true}, {"controls", ValueList{
+                ctl("MenuItemButton", 4, {{"content", "Save"}, {"shortcut", "Ctrl+S"}, {"on_click", true}}),
+                ctl("SubmenuButton", 5, {{"content", "Export"}, {"controls", ValueList{
+                    ctl("MenuItemButton", 6, {{"content", "PDF"}, {"on_click", true},
+                                              {"shortcut", ValueMap{{"key", "E"}, {"control", true}, {"shift", true}}}})}}}),
+                ctl("MenuItemButton", 7, {{"content", "Off"}})}}}),
+            ctl("MenuItemButton", 8, {{"content", "Help"}, {"on_click", true}})}}})}));
+        QCOMPARE(h.find(2)->errorText(), QString());
+
+        // Shortcuts work while every menu is closed.
+        QTest::keyClick(&h.window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&h.window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(names(h.host.events), (QStringList{"click", "click"}));
+        QCOMPARE(h.host.events[0].id, 4);
+        QCOMPARE(h.host.events[1].id, 6);
+
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(3)));
+        QTRY_VERIFY(h.find(4) && h.find(4)->isVisible() && h.find(4)->window());
+        h.settle();
+        QCOMPARE(names(h.host.events), (QStringList{"open"}));
+        QVERIFY(h.sceneRect(h.find(4)).top() >= h.sceneRect(h.find(3)).bottom() - 1);
+        // The first entry has the focus; Down moves to Export, Right opens its submenu beside it.
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTest::keyClick(&h.window, Qt::Key_Right);
+        QTRY_VERIFY(h.find(6) && h.find(6)->window());
+        h.settle();
+        QVERIFY(h.sceneRect(h.find(6)).left() >= h.sceneRect(h.find(5)).right() - 1);
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        QTRY_VERIFY(!h.find(6) || !h.find(6)->window());
+        // A click on Save sends it and closes the menu.
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(4)));
+        QTRY_COMPARE(names(h.host.events), (QStringList{"open", "click", "close"}));
+        QTRY_VERIFY(!h.find(4) || !h.find(4)->window());
+
+        // Alt alone: the focus goes to the bar's first entry.
+        QTest::keyClick(&h.window, Qt::Key_Alt);
+        QVERIFY(h.window.activeFocusItem() && h.find(3)->isAncestorOf(h.window.activeFocusItem()));
+
+        UiHarness empty;
+        empty.render(column({ctl("MenuBar", 2, {})}));
+        QCOMPARE(empty.find(2)->errorText(), QStringLiteral("MenuBar must have at minimum one visible child control"));
     }
 };
 

@@ -13,7 +13,7 @@ __all__ = [
     "ListTile", "CupertinoListTile", "Tabs", "TabBar", "Tab", "TabBarView", "PopupMenuItem", "PopupMenuButton",
     "ContextMenu", "DropdownOption", "Dropdown", "DropdownM2", "CupertinoSegmentedButton",
     "CupertinoSlidingSegmentedButton", "CupertinoPicker", "CupertinoDatePicker", "CupertinoTimerPicker",
-    "CupertinoContextMenuAction", "CupertinoContextMenu",
+    "CupertinoContextMenuAction", "CupertinoContextMenu", "MenuItemButton", "SubmenuButton", "MenuBar",
 ]
 
 _TILE_EVENTS = {"click": "Event: the tile was tapped (after the url started opening)"}
@@ -345,3 +345,47 @@ class CupertinoContextMenu(Control):
     lists = ("actions",)
     properties = {"content": "control (required)", "actions": "list of CupertinoContextMenuAction (at least one)",
                   "enable_haptic_feedback": "bool"}
+
+
+_MENU_ENTRY = {
+    "content": "text or control: the label", "leading": "control before the label", "style": "ButtonStyle",
+    "clip_behavior": "ClipBehavior", "focus": "text: a new value moves the keyboard focus here",
+}
+_MENU_ENTRY_EVENTS = {"hover": "Event: data is True when the pointer entered, False when it left",
+                      "focus": "Event", "blur": "Event"}
+
+
+class MenuItemButton(Control):
+    """A command of a menu bar or submenu; ``shortcut`` (e.g. "Ctrl+S") sends its click from the keyboard."""
+
+    type_name = "MenuItemButton"
+    positional = "content"
+    properties = {
+        **_MENU_ENTRY, "trailing_icon": "control after the label",
+        "shortcut": 'text ("Ctrl+Shift+E") or dict with "key" and "control", "shift", "alt", "meta"',
+        "close_on_click": "bool (default True)", "focus_on_hover": "bool (default True)", "autofocus": "bool",
+        "overflow_axis": '"horizontal" or "vertical"', "semantics_label": "text",
+    }
+    events = {**_MENU_ENTRY_EVENTS, "click": "Event: chosen (without on_click the item shows disabled)"}
+
+
+class SubmenuButton(Control):
+    """An entry of a menu bar or submenu that opens a submenu of ``controls``."""
+
+    type_name = "SubmenuButton"
+    positional = "content"
+    lists = ("controls",)
+    properties = {**_MENU_ENTRY, "trailing": "control after the label",
+                  "controls": "list of MenuItemButton and SubmenuButton", "menu_style": "MenuStyle",
+                  "alignment_offset": "Offset of the submenu"}
+    events = {**_MENU_ENTRY_EVENTS, "open": "Event: the submenu opened", "close": "Event: the submenu closed"}
+
+
+class MenuBar(Control):
+    """A row of menus (``controls``: SubmenuButton and MenuItemButton); Alt moves the keyboard focus to it."""
+
+    type_name = "MenuBar"
+    positional = "controls"
+    lists = ("controls",)
+    properties = {"controls": "list of SubmenuButton and MenuItemButton (at least one)", "style": "MenuStyle",
+                  "clip_behavior": "ClipBehavior"}

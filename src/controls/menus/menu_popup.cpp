@@ -187,6 +187,12 @@ void MenuPopup::setEntries(const QList<Entry> &entries)
     m_column->setLayoutChildren(items);
 }
 
+void MenuPopup::setItems(const QList<LayoutItem *> &items)
+{
+    releaseEntries();
+    m_column->setLayoutChildren(items);
+}
+
 void MenuPopup::openAt(const QRectF &anchor, Placement placement, int focusIndex)
 {
     auto *placer = static_cast<MenuPlacer *>(m_placer);

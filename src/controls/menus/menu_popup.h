@@ -62,6 +62,9 @@ public:
 
     void setLook(const Look &look);
     void setEntries(const QList<Entry> &entries);
+    // Items that draw and take input themselves (the entries of a submenu), one below the
+    // other; owned by the caller.
+    void setItems(const QList<LayoutItem *> &items);
     // Opens at the anchor rectangle (window coordinates); AtPoint uses its top left. The focus
     // goes to the entry at focusIndex when it is enabled, else to the first enabled one.
     void openAt(const QRectF &anchor, Placement placement, int focusIndex = -1);

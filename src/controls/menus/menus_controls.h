@@ -24,3 +24,6 @@ std::unique_ptr<ControlView> createCupertinoDatePickerControl(ControlWidget *wid
 std::unique_ptr<ControlView> createCupertinoTimerPickerControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoContextMenuControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoContextMenuActionControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createMenuBarControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createSubmenuButtonControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createMenuItemButtonControl(ControlWidget *widget);

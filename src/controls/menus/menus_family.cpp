@@ -22,4 +22,7 @@ VORN_CONTROL_FAMILY(menus)
     table.add("CupertinoTimerPicker"_L1, createCupertinoTimerPickerControl);
     table.add("CupertinoContextMenu"_L1, createCupertinoContextMenuControl);
     table.add("CupertinoContextMenuAction"_L1, createCupertinoContextMenuActionControl);
+    table.add("MenuBar"_L1, createMenuBarControl);
+    table.add("SubmenuButton"_L1, createSubmenuButtonControl);
+    table.add("MenuItemButton"_L1, createMenuItemButtonControl);
 }

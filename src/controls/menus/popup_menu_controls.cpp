@@ -16,7 +16,9 @@
 #include "props/text_style.h"
 #include "props/theme.h"
 
+#include <QCursor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QQuickWindow>
 
 namespace {
@@ -290,8 +292,14 @@ public:
         auto follow = [this] { m_watcher->setSize(m_item->size()); };
         QObject::connect(m_item, &QQuickItem::widthChanged, m_watcher, follow);
         QObject::connect(m_item, &QQuickItem::heightChanged, m_watcher, follow);
+        m_menuKey.onKey = [this] { return onMenuKey(); };
+        QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this](QQuickWindow *w) { m_menuKey.watch(w); });
     }
-    ~ContextMenuControl() override { detachMethods(); }
+    ~ContextMenuControl() override
+    {
+        m_menuKey.watch(nullptr);
+        detachMethods();
+    }
 
     void build() override
     {
@@ -315,6 +323,7 @@ public:
         m_watcher->setProperty("enabled", !c.disabled());
         m_watcher->setProperty("downButtons", downButtons);
         m_watcher->setProperty("longPressButtons", longPressButtons);
+        m_menuKey.watch(m_item->window());
     }
 
 private:
@@ -349,6 +358,31 @@ private:
             || (name == QLatin1String("long_press") && trigger != QLatin1String("longPress")))
             return;
         open(b, kItems[b], QPointF(data.value("x").toReal(), data.value("y").toReal()));
+    }
+
+    // The Menu key (or Shift+F10) opens the menu of the first button that has a trigger, as a
+    // click of that button would: over the focused item when it is inside the content, else at
+    // the pointer when it is over the content. True when it opened (or offered) a menu.
+    bool onMenuKey()
+    {
+        if (control()->disabled())
+            return false;
+        QQuickWindow *window = m_item->window();
+        QQuickItem *focus = window ? window->activeFocusItem() : nullptr;
+        QPointF local;
+        if (focus && m_item->isAncestorOf(focus)) {
+            local = m_item->mapFromItem(focus, QPointF(focus->width() / 2, focus->height() / 2));
+        } else {
+            local = m_item->mapFromGlobal(QCursor::pos());
+            if (!m_item->contains(local))
+                return false;
+        }
+        for (const int b : {1, 0, 2})
+            if (triggerOf(b) != QLatin1String("disabled")) {
+                open(b, kItems[b], local);
+                return true;
+            }
+        return false;
     }
 
     // Opens the menu of a list at a local point; button -1 for the "open" method.
@@ -432,8 +466,39 @@ private:
         m_methodsOwner.reset();
     }
 
+    // Hears the window's keys for the Menu key.
+    class MenuKeyFilter : public QObject {
+    public:
+        std::function<bool()> onKey;
+        void watch(QQuickWindow *window)
+        {
+            if (window == m_window)
+                return;
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = window;
+            if (window)
+                window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress || !onKey)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool menuKey = key->key() == Qt::Key_Menu
+                                 || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+            return menuKey && !key->isAutoRepeat() && onKey();
+        }
+
+    private:
+        QPointer<QQuickWindow> m_window;
+    };
+
     EventRelay *m_relay;
     QQuickItem *m_watcher;
+    MenuKeyFilter m_menuKey;
     int m_methods = -1;
     ControlPtr m_methodsOwner;
 };
