@@ -358,8 +358,61 @@ def menus_section() -> vorn.Control:
                 secondary_items=[vorn.PopupMenuItem("Rename", on_click=said("Rename chosen")),
                                  vorn.PopupMenuItem("Delete", icon=vorn.Icons.DELETE, on_click=said("Delete chosen"))]),
         ], spacing=16),
+        menu_bar(said),
+        vorn.Row([
+            vorn.Dropdown([vorn.DropdownOption("red", text="Red", leading_icon=vorn.Icons.CIRCLE),
+                           vorn.DropdownOption("green", text="Green"), vorn.DropdownOption("blue", text="Blue")],
+                          label="Color", value="green", on_select=lambda e: setattr(status, "value", f"Color {e.data}")),
+            vorn.Dropdown([vorn.DropdownOption(text=name) for name in ("Apple", "Banana", "Cherry", "Mango")],
+                          label="Fruit", editable=True, enable_filter=True, hint_text="Type to filter",
+                          on_select=lambda e: setattr(status, "value", f"Fruit {e.data}")),
+            vorn.DropdownM2([vorn.DropdownOption(str(n)) for n in (1, 2, 3)], value="1", width=120,
+                            on_change=lambda e: setattr(status, "value", f"Number {e.data}")),
+        ], spacing=16, wrap=True),
+        vorn.Row([
+            vorn.CupertinoSegmentedButton([vorn.Text("Day"), vorn.Text("Week"), vorn.Text("Month")], selected_index=0,
+                                          on_change=lambda e: setattr(status, "value", f"Segment {e.data}")),
+            vorn.CupertinoSlidingSegmentedButton([vorn.Text("Map"), vorn.Text("Transit"), vorn.Text("Satellite")],
+                                                 on_change=lambda e: setattr(status, "value", f"Slide {e.data}")),
+        ], spacing=16, wrap=True),
+        vorn.Row([
+            vorn.Container(vorn.CupertinoPicker([vorn.Text(f) for f in ("Apple", "Banana", "Cherry", "Mango")],
+                                                selected_index=1, looping=True,
+                                                on_change=lambda e: setattr(status, "value", f"Picker {e.data}")),
+                           width=160, height=160),
+            vorn.Container(vorn.CupertinoDatePicker(datetime.datetime(2026, 12, 15, 9, 30), date_picker_mode="date",
+                                                    on_change=lambda e: setattr(status, "value", f"Date {e.data}")),
+                           width=320, height=160),
+            vorn.Container(vorn.CupertinoTimerPicker(90, on_change=lambda e: setattr(status, "value", f"{e.data} s")),
+                           width=320, height=160),
+        ], spacing=16, wrap=True),
+        vorn.CupertinoContextMenu(
+            vorn.Container(vorn.Text("Long-press or right-click me"), padding=16, bgcolor="amber100", border_radius=8),
+            actions=[vorn.CupertinoContextMenuAction("Share", trailing_icon=vorn.CupertinoIcons.SHARE, default=True,
+                                                     on_click=said("Share pressed")),
+                     vorn.CupertinoContextMenuAction("Delete", destructive=True, on_click=said("Delete pressed"))]),
         status,
     )
+
+
+def menu_bar(said) -> vorn.Control:
+    """A menu bar with submenus and keyboard shortcuts (active while the window has the focus)."""
+    return vorn.MenuBar([
+        vorn.SubmenuButton("File", controls=[
+            vorn.MenuItemButton("New", leading=vorn.Icon(vorn.Icons.ADD), shortcut="Ctrl+N", on_click=said("New")),
+            vorn.MenuItemButton("Save", leading=vorn.Icon(vorn.Icons.SAVE), shortcut="Ctrl+S", on_click=said("Saved")),
+            vorn.SubmenuButton("Export", controls=[
+                vorn.MenuItemButton("PDF", shortcut={"key": "E", "control": True, "shift": True},
+                                    on_click=said("Exported as PDF")),
+                vorn.MenuItemButton("Image", on_click=said("Exported as image")),
+            ]),
+        ]),
+        vorn.SubmenuButton("Edit", controls=[
+            vorn.MenuItemButton("Undo", shortcut="Ctrl+Z", on_click=said("Undone")),
+            vorn.MenuItemButton("Redo", shortcut="Ctrl+Shift+Z", on_click=said("Redone")),
+        ]),
+        vorn.MenuItemButton("Help", on_click=said("Help")),
+    ])
 
 
 def input_section() -> vorn.Control:

@@ -2,6 +2,7 @@
 focus, a tab change) reaches the handlers with the choice written into the control."""
 
 import asyncio
+import datetime
 
 from support import async_test, launch
 from test_client import is_color, pixel_becomes
@@ -89,5 +90,47 @@ async def test_context_menu_without_items_dismisses(tmp_path):
         data = await asyncio.wait_for(dismissed.get(), 10)
         assert data["ic"] == 0 and data["id"] is None and data["b"] is None, data
         assert data["l"] == {"x": 100.0, "y": 50.0}, data
+    finally:
+        await running.stop()
+
+
+@async_test
+async def test_pickers_dropdowns_and_menu_bar(tmp_path):
+    events = asyncio.Queue()
+
+    def report(name):
+        return lambda e: events.put_nowait(name)
+
+    def main(page):
+        page.enable_screenshots = True
+        page.theme_mode = "light"
+        page.add(
+            vorn.CupertinoTimerPicker(90, bgcolor="amber", height=120),
+            vorn.MenuBar([vorn.SubmenuButton("File", controls=[vorn.MenuItemButton("Save", shortcut="Ctrl+S")]),
+                          vorn.MenuItemButton("Help", on_click=lambda e: None, on_focus=report("item focus"))]),
+            vorn.Dropdown([vorn.DropdownOption("a", text="Apple")], editable=True, on_focus=report("dropdown focus")),
+            vorn.DropdownM2([vorn.DropdownOption("a")], value="a"),
+            vorn.CupertinoSlidingSegmentedButton([vorn.Text("One"), vorn.Text("Two")]),
+            vorn.CupertinoDatePicker(datetime.datetime(2026, 1, 31, 9, 30), date_picker_mode="date", height=120),
+        )
+
+    running = await launch(main, tmp_path)
+    try:
+        session = await running.session()
+        page = session.page
+        timer, bar, dropdown, m2 = page.controls[:4]
+        # The wheels draw over their background (an error view would not).
+        assert is_color(await pixel_becomes(page, 20, 20, AMBER), AMBER), running.log()
+        await dropdown.focus()
+        assert await asyncio.wait_for(events.get(), 10) == "dropdown focus"
+        # A new focus token moves the keyboard focus to the menu item.
+        bar.controls[1].focus = "first"
+        page.update()
+        assert await asyncio.wait_for(events.get(), 10) == "item focus"
+        try:
+            await m2.invoke("spin", timeout=10)
+            raise AssertionError("an unknown method succeeded")
+        except vorn.InvokeError as e:
+            assert str(e) == "Unknown DropdownM2 method: spin"
     finally:
         await running.stop()
