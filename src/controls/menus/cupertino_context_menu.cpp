@@ -4,6 +4,7 @@
 // closes the menu; a click outside or Escape closes it too.
 
 #include "controls/dialogs/dialog_layer.h"
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menus_controls.h"
 #include "controls/menus/tile_layout.h"
 #include "controls/toggles/toggle_support.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr qreal kActionsWidth = 250;
 constexpr qreal kEdge = 8;
-
-QColor dynamicColor(const char *name, bool dark)
-{
-    const auto c = cupertinoColor(QString::fromLatin1(name));
-    return c ? (dark ? c->dark : c->light) : QColor(Qt::gray);
-}
 
 // Fills the window: the lifted picture where the content was (kept inside the window), the
 // actions under it, or above it when there is no room below.
@@ -239,9 +234,9 @@ public:
             throw VornError(QStringLiteral("content (string or visible Control) must be provided"));
         const bool dark = theme().brightness == Brightness::Dark;
         const bool enabled = !c.disabled();
-        QColor color = c.getBool("destructive") ? dynamicColor("systemred", dark) : dark ? QColor(Qt::white) : QColor(Qt::black);
+        QColor color = c.getBool("destructive") ? menus::systemColor("systemred", dark) : dark ? QColor(Qt::white) : QColor(Qt::black);
         if (!enabled)
-            color = dynamicColor("tertiarylabel", dark);
+            color = menus::systemColor("tertiarylabel", dark);
         widget()->setContentColor(color);
         TextStyle style;
         style.fontSize = 17;
@@ -264,9 +259,9 @@ public:
         p.rtl = widget()->isRtl();
         m_item->setParams(p);
         m_surface->setProperty("enabled", enabled);
-        m_surface->setProperty("pressedColor", dynamicColor("systemgrey4", dark));
-        m_surface->setProperty("focusColor", dynamicColor("systemgrey5", dark));
-        m_surface->setProperty("hoverColor", dynamicColor("systemgrey5", dark));
+        m_surface->setProperty("pressedColor", menus::systemColor("systemgrey4", dark));
+        m_surface->setProperty("focusColor", menus::systemColor("systemgrey5", dark));
+        m_surface->setProperty("hoverColor", menus::systemColor("systemgrey5", dark));
         accessibility::describe(m_surface, {.role = QAccessible::MenuItem,
                                             .name = content.isString() ? content.toString() : QString()});
     }

@@ -3,6 +3,7 @@
 // minutes and seconds of a duration). Each wheel is a WheelColumn with a WheelInput look over it;
 // one band marks the middle row across all wheels.
 
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menus_controls.h"
 #include "controls/menus/wheel_column.h"
 #include "controls/page/page_support.h"
@@ -20,12 +21,6 @@
 #include <QLocale>
 
 namespace {
-
-QColor dynamicColor(const char *name, bool dark)
-{
-    const auto c = cupertinoColor(QString::fromLatin1(name));
-    return c ? (dark ? c->dark : c->light) : QColor(Qt::gray);
-}
 
 // The wheels side by side over a background, the band across their middle row, and an optional
 // overlay item in the band's place. Wheels share the width by their natural widths; extra room
@@ -138,7 +133,7 @@ protected:
         const bool dark = theme().brightness == Brightness::Dark;
         const ColorScheme &s = theme().scheme;
         m_item->background->setProperty("color", ui::color(c.get("bgcolor"), &s).value_or(QColor(Qt::transparent)));
-        m_item->band->setProperty("color", bandColor.value_or(dynamicColor("tertiarysystemfill", dark)));
+        m_item->band->setProperty("color", bandColor.value_or(menus::systemColor("tertiarysystemfill", dark)));
         m_item->band->setVisible(bandColor.has_value() || !m_item->overlay);
         m_item->extent = extent;
         for (QQuickItem *input : std::as_const(m_item->inputs)) {
@@ -168,7 +163,7 @@ protected:
         font.setPixelSize(21);
         t.font = font;
         t.color = dark ? QColor(Qt::white) : QColor(Qt::black);
-        t.disabledColor = dynamicColor("tertiarylabel", dark);
+        t.disabledColor = menus::systemColor("tertiarylabel", dark);
         t.naturalWidth = naturalWidth;
         return t;
     }
@@ -216,7 +211,7 @@ public:
         m_item->overlay = buildWidget("selection_overlay");
         const bool dark = theme().brightness == Brightness::Dark;
         const auto bandColor = ui::color(c.get("default_selection_overlay_bgcolor"), &theme().scheme);
-        buildFrame(c, p.extent, m_item->overlay ? std::nullopt : std::optional(bandColor.value_or(dynamicColor("tertiarysystemfill", dark))));
+        buildFrame(c, p.extent, m_item->overlay ? std::nullopt : std::optional(bandColor.value_or(menus::systemColor("tertiarysystemfill", dark))));
         if (m_item->overlay)
             m_item->overlay->setZ(1);
         describeWheel(0, QStringLiteral("Picker"), QStringLiteral("item %1 of %2").arg(w->selected() + 1).arg(w->count()));

@@ -3,6 +3,7 @@
 // The children of "controls" are the segments, keyed by their position; a click, a drag along the
 // sliding one, or the arrow keys choose.
 
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menus_controls.h"
 #include "controls/toggles/toggle_support.h"
 #include "framework/accessibility.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-QColor faded(QColor color, qreal a)
-{
-    color.setAlphaF(color.alphaF() * a);
-    return color;
-}
+using menus::faded;
 
 // Segments side by side inside the padding over a look: equal widths (the widest segment's, or
 // a share of a wider room), or widths in proportion to the segments' own.
@@ -113,11 +110,11 @@ public:
                                                                         : -1;
         QList<QColor> colors;
         if (m_sliding) {
-            const QColor track = ui::color(c.get("bgcolor"), &s).value_or(dynamicColor("tertiarysystemfill", dark));
+            const QColor track = ui::color(c.get("bgcolor"), &s).value_or(menus::systemColor("tertiarysystemfill", dark));
             const QColor thumb = ui::color(c.get("thumb_color"), &s).value_or(dark ? QColor(0x63, 0x63, 0x66) : Qt::white);
             m_look->setProperty("trackColor", track);
             m_look->setProperty("thumbColor", thumb);
-            m_look->setProperty("dividerColor", dynamicColor("separator", dark));
+            m_look->setProperty("dividerColor", menus::systemColor("separator", dark));
             m_look->setProperty("radius", 9.0);
             m_item->padding = QMarginsF();
             m_item->inner = ui::insets(c.get("padding"), QMarginsF(3, 2, 3, 2));
@@ -179,12 +176,6 @@ public:
     }
 
 private:
-    static QColor dynamicColor(const char *name, bool dark)
-    {
-        const auto c = cupertinoColor(QString::fromLatin1(name));
-        return c ? (dark ? c->dark : c->light) : QColor(Qt::gray);
-    }
-
     void onInput(const QString &name, int index)
     {
         if (control()->disabled())

@@ -4,6 +4,7 @@
 
 #include "controls/input/input_support.h"
 #include "controls/input/text_field.h"
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menu_popup.h"
 #include "controls/menus/menus_controls.h"
 #include "framework/accessibility.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-QColor faded(QColor color, qreal a)
-{
-    color.setAlphaF(color.alphaF() * a);
-    return color;
-}
+using menus::faded;
 
 QFont baseFont(const UiTheme &theme, qreal size)
 {

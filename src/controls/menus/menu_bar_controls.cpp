@@ -3,6 +3,7 @@
 // keyboard "shortcut". The bar keeps the shortcuts of all its items active while the window has
 // the focus, and Alt alone moves the focus to the bar.
 
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menu_popup.h"
 #include "controls/menus/menus_controls.h"
 #include "controls/menus/tile_layout.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-QColor faded(QColor color, qreal a)
-{
-    color.setAlphaF(color.alphaF() * a);
-    return color;
-}
+using menus::faded;
 
 bool isType(const ControlWidget *w, const char *type) { return w && w->control()->type() == QLatin1String(type); }
 
@@ -295,27 +292,19 @@ void MenuEntryView::side(int direction)
 // The shortcuts of menu items, answered while the window has the focus: a filter on the window
 // matches key presses with the items' key sequences (before the focused item sees them). With
 // altToFocus, Alt pressed and released alone runs onAlt.
-class ShortcutFilter : public QObject {
+class ShortcutFilter : public menus::WindowKeyFilter {
 public:
-    explicit ShortcutFilter(std::function<void(qint64)> onShortcut) : m_onShortcut(std::move(onShortcut)) {}
-    ~ShortcutFilter() override { watch(nullptr); }
+    explicit ShortcutFilter(std::function<void(qint64)> onShortcut) : m_onShortcut(std::move(onShortcut))
+    {
+        onEvent = [this](QEvent *event) { return handle(event); };
+    }
 
     std::function<void()> onAlt;
 
     void set(const QList<std::pair<qint64, QKeySequence>> &shortcuts) { m_shortcuts = shortcuts; }
-    void watch(QQuickWindow *window)
-    {
-        if (window == m_window)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (window)
-            window->installEventFilter(this);
-    }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+private:
+    bool handle(QEvent *event)
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
@@ -338,10 +327,8 @@ protected:
         return false;
     }
 
-private:
     std::function<void(qint64)> m_onShortcut;
     QList<std::pair<qint64, QKeySequence>> m_shortcuts;
-    QPointer<QQuickWindow> m_window;
     bool m_altAlone = false;
 };
 

@@ -1,6 +1,7 @@
 // Popup menus from lists of "PopupMenuItem" controls: the button that opens one ("PopupMenuButton")
 // and the area that opens one on a mouse button or a long press at the pointer ("ContextMenu").
 
+#include "controls/menus/menus_support.h"
 #include "controls/menus/menu_popup.h"
 #include "controls/menus/menus_controls.h"
 #include "controls/menus/tile_layout.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-QColor faded(QColor color, qreal a)
-{
-    color.setAlphaF(color.alphaF() * a);
-    return color;
-}
+using menus::faded;
 
 // A glyph of the Material table by name.
 std::optional<IconGlyph> materialGlyph(const char *name)
@@ -292,7 +289,14 @@ public:
         auto follow = [this] { m_watcher->setSize(m_item->size()); };
         QObject::connect(m_item, &QQuickItem::widthChanged, m_watcher, follow);
         QObject::connect(m_item, &QQuickItem::heightChanged, m_watcher, follow);
-        m_menuKey.onKey = [this] { return onMenuKey(); };
+        m_menuKey.onEvent = [this](QEvent *event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool menuKey = key->key() == Qt::Key_Menu
+                                 || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+            return menuKey && !key->isAutoRepeat() && onMenuKey();
+        };
         QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this](QQuickWindow *w) { m_menuKey.watch(w); });
     }
     ~ContextMenuControl() override
@@ -466,39 +470,9 @@ private:
         m_methodsOwner.reset();
     }
 
-    // Hears the window's keys for the Menu key.
-    class MenuKeyFilter : public QObject {
-    public:
-        std::function<bool()> onKey;
-        void watch(QQuickWindow *window)
-        {
-            if (window == m_window)
-                return;
-            if (m_window)
-                m_window->removeEventFilter(this);
-            m_window = window;
-            if (window)
-                window->installEventFilter(this);
-        }
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() != QEvent::KeyPress || !onKey)
-                return false;
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool menuKey = key->key() == Qt::Key_Menu
-                                 || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-            return menuKey && !key->isAutoRepeat() && onKey();
-        }
-
-    private:
-        QPointer<QQuickWindow> m_window;
-    };
-
     EventRelay *m_relay;
     QQuickItem *m_watcher;
-    MenuKeyFilter m_menuKey;
+    menus::WindowKeyFilter m_menuKey;
     int m_methods = -1;
     ControlPtr m_methodsOwner;
 };
