@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core fonts-roboto x11-utils jwm libxcb1-dev dbus-daemon dbus-bin
   libgl1-mesa-dri libglx-mesa0 libxkbcommon-x11-0 libxcb-cursor0
   clang libclang-rt-dev
+  nodejs npm
 )
 
 missing=()
@@ -27,13 +28,14 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The npm packages that the build embeds (pinned, checked), once npm is there.
+bash "$(dirname "$0")/npm-vendor.sh"

@@ -79,3 +79,5 @@ if(VORN_UI_FONTS)
     BASE ${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts
     FILES ${VORN_UI_FONTS})
 endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/markdown.cmake)

@@ -2,6 +2,7 @@
 here once the client draws it."""
 
 import datetime
+from pathlib import Path
 
 import vorn
 
@@ -597,6 +598,65 @@ def gestures_section() -> vorn.Control:
                    vorn.Row([viewer, keys], spacing=16, wrap=True))
 
 
+def expansion_section() -> vorn.Control:
+    """Expansion: a tile that opens to show more, and a list of panels."""
+    state = vorn.Text("Closed")
+
+    def changed(e: vorn.Event):
+        state.value = "Open" if e.control.expanded else "Closed"
+
+    panels = vorn.ExpansionPanelList(
+        [vorn.ExpansionPanel(vorn.ListTile(f"Panel {i + 1}"), content=vorn.ListTile(f"What panel {i + 1} holds"),
+                             can_tap_header=True)
+         for i in range(3)])
+    return section(
+        "Expansion",
+        vorn.ExpansionTile("Details", subtitle="Tap to open", leading=vorn.Icons.INFO,
+                           controls=[vorn.ListTile("First detail"), vorn.ListTile("Second detail")],
+                           on_change=changed),
+        state,
+        panels,
+    )
+
+
+def tables_markdown_section() -> vorn.Control:
+    """Tables and Markdown: a table sorted by the app when a heading is tapped, and this project's
+    README rendered with its code blocks highlighted."""
+    fruits = [("Apples", 12, 1.20), ("Pears", 7, 0.90), ("Plums", 30, 0.40), ("Quinces", 3, 2.50)]
+    chosen = vorn.Text("Nothing selected")
+    table = vorn.DataTable(
+        columns=[vorn.DataColumn("Fruit"), vorn.DataColumn("Stock", numeric=True),
+                 vorn.DataColumn("Price", numeric=True)],
+        show_checkbox_column=True, sort_column_index=0, sort_ascending=True)
+
+    def selection(e: vorn.Event):
+        names = [row.cells[0].content for row in table.rows if row.selected]
+        chosen.value = "Selected: " + (", ".join(names) or "nothing")
+
+    def fill():
+        table.rows = [vorn.DataRow([vorn.DataCell(name), vorn.DataCell(str(stock)), vorn.DataCell(f"{price:.2f}")],
+                                   on_select_change=selection)
+                      for name, stock, price in fruits]
+
+    def sort(e: vorn.Event):
+        fruits.sort(key=lambda fruit: fruit[e.data["ci"]], reverse=not e.data["asc"])
+        fill()
+
+    for column in table.columns:
+        column.on_sort = sort
+    fill()
+
+    readme = Path(__file__).resolve().parents[2] / "README.md"
+    text = readme.read_text(encoding="utf-8") if readme.exists() else "# Vorn\n\nThe README is not next to this app."
+    return section(
+        "Tables and Markdown",
+        table,
+        chosen,
+        vorn.Markdown(text, extension_set="gitHubFlavored", code_theme="atom-one-light", selectable=True,
+                      auto_follow_links=True),
+    )
+
+
 def main(page: vorn.Page):
     page.title = "Vorn gallery"
     page.theme_mode = "light"
@@ -618,6 +678,8 @@ def main(page: vorn.Page):
         dialogs_section(page),
         navigation_section(),
         gestures_section(),
+        expansion_section(),
+        tables_markdown_section(),
     )
 
 

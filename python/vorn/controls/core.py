@@ -10,7 +10,6 @@ from .base import Control
 
 __all__ = [
     "Column", "Row", "Stack", "ResponsiveRow", "Container",
-    "Markdown",
 ]
 
 _SCROLL = {
@@ -111,13 +110,3 @@ class Container(Control):
     events = {"click": "Event", "tap_down": "TapEvent: kind, local and global point",
               "long_press": "Event", "hover": "Event: data is true when the pointer enters",
               "animation_end": 'Event: data is "container"'}
-
-
-class Markdown(Control):
-    """Formatted text written in Markdown."""
-
-    type_name = "Markdown"
-    positional = "value"
-    properties = {"value": "Markdown text", "selectable": "bool", "extension_set": "text",
-                  "code_theme": "text: highlight style of code blocks"}
-    events = {"tap_link": "Event: data is the address"}

@@ -1,0 +1,145 @@
+// First frame of a 100 KB Markdown document (headings, paragraphs with emphasis and links, lists,
+// tables and 50 highlighted code blocks in four languages), in a scrolling view, from building
+// the tree to the frame on screen. The same document with its code blocks unmarked (no
+// highlighting) is the reference in the same run. Run under an X server (xvfb-run).
+
+#include "framework/control_widget.h"
+#include "layout/layout_item.h"
+#include "models/control.h"
+
+#include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
+{
+    ValueMap m{{"_c", type}, {"_i", id}};
+    for (const auto &[k, v] : props)
+        m.insert(k, v);
+    return m;
+}
+
+QString document(bool languages)
+{
+    static const char *const kCode[][2] = {
+        {"python", "class Account:\n    def __init__(self, owner, balance=0):\n        self.owner = owner\n"
+                   "        self.balance = balance  # in cents\n\n    def deposit(self, amount: int) -> None:\n"
+                   "        if amount <= 0:\n            raise ValueError(\"amount must be positive\")\n"
+                   "        self.balance += amount\n"},
+        {"cpp", "#include <vector>\n\nint sum(const std::vector<int> &values)\n{\n    int total = 0;\n"
+                "    for (int v : values)\n        total += v; // no overflow check\n    return total;\n}\n"},
+        {"javascript", "export function debounce(fn, ms) {\n  let timer = null;\n  return (...args) => {\n"
+                       "    clearTimeout(timer);\n    timer = setTimeout(() => fn(...args), ms);\n  };\n}\n"},
+        {"bash", "#!/usr/bin/env bash\nset -euo pipefail\nfor f in *.log; do\n  gzip \"$f\"  # keep space\n"
+                 "done\necho \"done: $(date)\"\n"},
+    };
+    QString out;
+    int section = 0, code = 0;
+    while (out.size() < 100 * 1024) {
+        ++section;
+        out += QStringLiteral("## Section %1\n\nThis paragraph has *emphasis*, **strong text**, `inline code` and a "
+                              "[link](https://example.org/%1). It runs on for a while so that lines wrap in the "
+                              "view, as prose in a README does.\n\n")
+                   .arg(section);
+        out += QStringLiteral("- first point of section %1\n- second point with **bold**\n  - nested point\n"
+                              "1. ordered one\n2. ordered two\n\n")
+                   .arg(section);
+        if (section % 3 == 0)
+            out += QStringLiteral("| Name | Count | Note |\n|---|---:|:---:|\n| alpha | %1 | first |\n"
+                                  "| beta | %2 | second |\n| gamma | %3 | third |\n\n")
+                       .arg(section).arg(section * 2).arg(section * 3);
+        if (code < 50 && section % 2 == 0) {
+            const auto &sample = kCode[code % 4];
+            out += QStringLiteral("```%1\n%2```\n\n").arg(languages ? QString::fromLatin1(sample[0]) : QString(),
+                                                          QString::fromLatin1(sample[1]));
+            ++code;
+        }
+        out += QStringLiteral("> A quote in section %1, with a second sentence.\n\n").arg(section);
+    }
+    while (code < 50) {
+        const auto &sample = kCode[code % 4];
+        out += QStringLiteral("```%1\n%2```\n\n").arg(languages ? QString::fromLatin1(sample[0]) : QString(),
+                                                      QString::fromLatin1(sample[1]));
+        ++code;
+    }
+    return out;
+}
+
+double firstFrame(const QString &doc)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1000, 900);
+    window.setColor(Qt::white);
+    QAtomicInteger<int> frames{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { frames.fetchAndAddOrdered(1); },
+                     Qt::DirectConnection);
+    auto waitFrame = [&](const QElapsedTimer &since) {
+        const int start = frames.loadAcquire();
+        window.update();
+        QElapsedTimer guard;
+        guard.start();
+        while (frames.loadAcquire() == start && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return since.nsecsElapsed() / 1e6;
+    };
+    window.show();
+    QElapsedTimer shown;
+    shown.start();
+    waitFrame(shown);
+
+    auto *context = new RenderContext(&engine);
+    ControlHost host;
+    context->host = &host;
+    auto *root = new LayoutRoot(window.contentItem());
+    const ValueMap markdown = map("Markdown", 3, {{"value", doc}, {"extension_set", "gitHubFlavored"},
+                                                 {"code_theme", "atom-one-light"}});
+    const ValueMap tree = map("Page", 1, {{"views", ValueList{map("View", 2, {{"scroll", "auto"},
+                                                                              {"controls", ValueList{markdown}}})}}});
+    QElapsedTimer t;
+    t.start();
+    ControlPtr control = Control::fromMap(tree, &host);
+    auto *widget = new ControlWidget(control, context);
+    root->setChild(widget);
+    const double ms = waitFrame(t);
+    delete widget;
+    delete root;
+    delete context;
+    return ms;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString highlighted = document(true);
+    const QString plain = document(false);
+    // The first document also loads the highlighter and its four grammars.
+    const double cold = firstFrame(highlighted);
+    firstFrame(plain);
+    QList<double> withCode, without;
+    for (int run = 0; run < 5; ++run) {
+        withCode.append(firstFrame(highlighted));
+        without.append(firstFrame(plain));
+    }
+    std::printf("BENCH markdown_100kb_first_frame_ms %.1f ms\n", median(withCode));
+    std::printf("BENCH markdown_100kb_first_frame_cold_ms %.1f ms\n", cold);
+    std::printf("BENCH markdown_100kb_unhighlighted_first_frame_ms %.1f ms\n", median(without));
+    std::printf("RATIO markdown_highlighted_vs_unhighlighted_first_frame %.2f\n", median(withCode) / median(without));
+    std::printf("BENCH markdown_document_bytes %lld bytes\n", qint64(highlighted.toUtf8().size()));
+    return 0;
+}
