@@ -89,6 +89,11 @@ private slots:
         QTRY_VERIFY(!h.find(3));
         QCOMPARE(h.find(2)->height(), closed);
 
+        // Opened by the backend, the dropped children come back.
+        h.control->children("controls")[0]->update(ValueMap{{"expanded", true}}, true);
+        QVERIFY(settledAt(h, 2, 1));
+        QVERIFY(shown(h, 3));
+
         UiHarness off(QSize(400, 300));
         off.render(column({tile({{"disabled", true}})}));
         QTest::mouseClick(&off.window, Qt::LeftButton, {}, at(off, 2));

@@ -185,8 +185,9 @@ public:
                                             .description = open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed")});
         accessibility::setActions(m_surface, {.press = [this] { toggle(); }});
 
-        // The children: kept while open or moving, and while closed with "maintain_state".
-        const bool keep = open || m_motion->isMoving() || c.getBool("maintain_state");
+        // The children: kept while open, opening (a new "expanded" moves the tile after this
+        // build) or moving, and while closed with "maintain_state".
+        const bool keep = open || expanded || m_motion->isMoving() || c.getBool("maintain_state");
         const QList<ControlWidget *> kids = keep ? buildWidgets("controls") : reconcile("controls", {});
         FlexLayout::Params column;
         column.direction = Axis::Vertical;
