@@ -858,10 +858,19 @@ private slots:
                                                         {"last_date", QDateTime(QDate(2024, 6, 30), QTime(23, 0))}}),
                          ctl("CupertinoDatePicker", 3, {{"value", value}, {"first_date", QDateTime(QDate(2025, 1, 1), QTime())}}),
                          ctl("CupertinoDatePicker", 4, {{"value", value}, {"date_picker_mode", "time"},
-                                                        {"use_24h_format", true}})}));
+                                                        {"use_24h_format", true}}),
+                         ctl("CupertinoDatePicker", 5, {{"value", value}, {"date_picker_mode", "date"},
+                                                        {"show_day_of_week", true}, {"date_order", "ymd"}})}));
         QCOMPARE(middleRow(h, 2), (QStringList{"January", "31", "2024"}));
         QCOMPARE(h.find(3)->errorText(), QStringLiteral("CupertinoDatePicker Error: initial date is before minimum date"));
         QCOMPARE(middleRow(h, 4), (QStringList{"9", "30"}));
+        QCOMPARE(middleRow(h, 5), (QStringList{"2024", "January", "Wed 31"}));
+        // The day names follow the year: 2025 makes the 31st of January a Friday.
+        const QRectF weekdays = h.sceneRect(h.find(5));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(int(weekdays.left()) + 30, int(weekdays.center().y())));
+        QTest::keyClick(&h.window, Qt::Key_Down);
+        QTRY_COMPARE(middleRow(h, 5), (QStringList{"2025", "January", "Fri 31"}));
+        h.host.events.clear();
 
         // The month wheel to February: the 31st becomes the 29th.
         const QRectF picker = h.sceneRect(h.find(2));

@@ -550,6 +550,9 @@ private:
 
     void settled(int, int) override
     {
+        // The names of the days follow the month and the year.
+        if (const int d = indexOf(Kind::Day); d >= 0 && m_dayOfWeek)
+            wheel(d)->refreshTexts();
         QDateTime next = composed();
         // Out of bounds or on a day the month lacks: back to the nearest allowed one.
         QDateTime allowed = next;

@@ -57,6 +57,13 @@ void WheelColumn::setTexts(RenderContext *context, const Texts &texts)
     place();
 }
 
+void WheelColumn::refreshTexts()
+{
+    for (VisualLeaf *leaf : std::as_const(m_pool))
+        leaf->setProperty("row", -1);
+    place();
+}
+
 int WheelColumn::count() const { return m_textMode ? m_texts.count : int(m_items.size()); }
 
 int WheelColumn::wrap(int row) const

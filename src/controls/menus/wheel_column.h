@@ -52,6 +52,8 @@ public:
         qreal naturalWidth = 0;
     };
     void setTexts(RenderContext *context, const Texts &texts);
+    // Asks the texts of the rows in view again (they depend on other wheels).
+    void refreshTexts();
 
     int count() const;
     // The row in the middle (within 0 .. count-1 when looping).
