@@ -131,23 +131,17 @@ void StreamingMsgpackDeserializer::process(const QByteArray &bytes, qsizetype &o
                 return;
             const qsizetype start = offset;
             try {
-                Value value;
-                if (s.scanning) {
-                    if (s.scanner.scan(bytes.constData(), size) == MsgpackScanner::Result::NeedMore)
-                        return;
-                    s.scanning = false;
-                    value = msgpack_detail::decodePrevalidated(bytes, offset);
-                } else {
-                    try {
-                        value = decodeMsgpack(bytes, offset);
-                    } catch (const IncompleteDataError &) {
-                        s.scanner.reset(start);
-                        s.scanning = true;
-                        continue;
-                    }
-                    if (offset - start > m_limit)
-                        msgpack_detail::throwTooLarge(quint64(offset - start), m_limit);
+                // Every value goes through the scanner, whole or not: it alone decides which
+                // fault a value has and where (a header claiming more than the limit before
+                // any error further in), so how the bytes were cut cannot change the outcome.
+                if (!s.scanning) {
+                    s.scanner.reset(start);
+                    s.scanning = true;
                 }
+                if (s.scanner.scan(bytes.constData(), size) == MsgpackScanner::Result::NeedMore)
+                    return;
+                s.scanning = false;
+                Value value = msgpack_detail::decodePrevalidated(bytes, offset);
                 if (isMessageShape(value)) {
                     out.append(std::move(value));
                 } else {

@@ -4,9 +4,10 @@
 // whole values.
 //
 // A value that arrives over many chunks is not re-decoded for every chunk: a resumable scan
-// that reads only headers and lengths (and checks texts and extension payloads, so errors
-// surface exactly where a full decode would raise them) finds where the value ends, and the
-// value is built once, when it is whole.
+// that reads only headers and lengths (and checks texts, extension payloads, nesting and the
+// size limit) finds where the value ends, and the value is built once, when it is whole,
+// without checking again. Every value takes that path, whole or not, so where the chunks
+// were cut never changes which fault a value has.
 //
 // Faults cost only what is malformed:
 // - a value whose frame is sound but whose content is bad (malformed UTF-8, an extension

@@ -86,6 +86,7 @@ QList<QByteArray> fixtures()
         good1 + deep + good2,                                // too deep
         good1 + hex("dbffffff00") + QByteArray(100, 'x'),    // a text that never completes
         good1 + hex("dd0fffffff") + QByteArray(100, char(0xc0)), // a list that never completes
+        good1 + hex("dd0fffffffc1") + good2,                // a list beyond the limit, then a bad byte
         good1 + hex("920282a26964") + good2 + good1,         // a map that lacks an entry
         good1 + hex("920381a16bd920") + good2 + good1,       // a text that lacks bytes
         good1 + hex("9101") + good2,                         // not a message
@@ -305,13 +306,20 @@ void TestStreamDeserializer::fuzzRegressions()
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QList<qsizetype> cuts;
-        for (qsizetype at = 7; at < bytes.size(); at += 7)
-            cuts.append(at);
         compareWithReference(bytes, {});
-        compareWithReference(bytes, cuts);
-        if (QTest::currentTestFailed())
-            QFAIL(qPrintable(name));
+        // The fuzzer's own cut (its first byte picks the chunk size for the bytes after it),
+        // then a few fixed chunk sizes over the whole file.
+        const QByteArray rest = bytes.sliced(qMin<qsizetype>(1, bytes.size()));
+        const qsizetype own = bytes.isEmpty() || uchar(bytes[0]) == 0xff ? rest.size() : uchar(bytes[0]) % 64 + 1;
+        const QList<std::pair<QByteArray, qsizetype>> runs{{rest, own}, {bytes, 1}, {bytes, 2}, {bytes, 7}};
+        for (const auto &[stream, chunk] : runs) {
+            QList<qsizetype> cuts;
+            for (qsizetype at = chunk; at < stream.size(); at += chunk)
+                cuts.append(at);
+            compareWithReference(stream, cuts);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("%1 in chunks of %2").arg(name).arg(chunk)));
+        }
     }
 }
 
