@@ -1,6 +1,7 @@
 #include "framework/child_slots.h"
 
 #include "framework/control_widget.h"
+#include "models/errors.h"
 
 ChildSlots::~ChildSlots()
 {
@@ -13,6 +14,15 @@ ChildSlots::~ChildSlots()
 QList<ControlWidget *> ChildSlots::reconcile(QByteArrayView slotName, const QList<ControlPtr> &controls)
 {
     auto &slot = m_slots[slotName.toByteArray()];
+    qsizetype added = 0;
+    for (const ControlPtr &c : controls)
+        added += slot.contains(c->id()) ? 0 : 1;
+    if (added > 0 && ControlWidget::liveCount() + added > ControlWidget::shownLimit())
+        throw VornError(QStringLiteral("Too many controls to show at once: %1 more would pass the limit of %2 on one "
+                                       "page. Show long collections in a ListView or GridView, which build only the "
+                                       "rows in view (the limit is set with VORN_MAX_SHOWN_CONTROLS).")
+                            .arg(added)
+                            .arg(ControlWidget::shownLimit()));
     QHash<qint64, ControlWidget *> next;
     next.reserve(controls.size());
     QList<ControlWidget *> out;

@@ -9,6 +9,7 @@
 namespace {
 
 quint64 g_buildCount = 0;
+qsizetype g_liveCount = 0;
 
 } // namespace
 
@@ -32,18 +33,32 @@ ControlWidget::ControlWidget(ControlPtr control, RenderContext *context, Control
     : m_control(std::move(control)), m_context(context), m_parentWidget(parentWidget)
 {
     setParent(parentWidget ? static_cast<QObject *>(parentWidget) : static_cast<QObject *>(context));
+    ++g_liveCount;
     subscribe();
     build();
 }
 
 ControlWidget::~ControlWidget()
 {
+    --g_liveCount;
     unsubscribe();
     m_content = nullptr;
     m_view.reset();
 }
 
 quint64 ControlWidget::buildCount() { return g_buildCount; }
+
+qsizetype ControlWidget::liveCount() { return g_liveCount; }
+
+qsizetype ControlWidget::shownLimit()
+{
+    static const qsizetype limit = [] {
+        bool ok = false;
+        const qsizetype value = qEnvironmentVariableIntValue("VORN_MAX_SHOWN_CONTROLS", &ok);
+        return ok && value > 0 ? value : qsizetype(20000);
+    }();
+    return limit;
+}
 
 const UiTheme &ControlWidget::theme() const
 {

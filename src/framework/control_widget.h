@@ -69,6 +69,11 @@ public:
 
     // Builds since start, over all widgets; lets tests see what a patch re-rendered.
     static quint64 buildCount();
+    // Views alive now, and how many a page may show at once (VORN_MAX_SHOWN_CONTROLS, default
+    // 20,000): a container whose new children would pass it shows the error view instead of
+    // freezing the window while it builds them.
+    static qsizetype liveCount();
+    static qsizetype shownLimit();
 
 protected:
     QSizeF performLayout(const LayoutConstraints &constraints) override;

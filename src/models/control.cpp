@@ -14,12 +14,22 @@
 #include <utility>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Interning. Every "Text" control and every "text" key would otherwise hold its own copy of the
 // same few bytes; the tables are per thread and bounded, so unusual keys simply go uninterned.
 
 namespace {
+
+// Held notifications (Control::holdNotifications), per thread like the trees they belong to.
+thread_local int g_notifyHolds = 0;
+
+std::vector<std::weak_ptr<Control>> &heldNotifications()
+{
+    thread_local std::vector<std::weak_ptr<Control>> held;
+    return held;
+}
 
 constexpr size_t kInternLimit = 4096;
 constexpr qsizetype kInternMaxLength = 48;
@@ -583,9 +593,36 @@ void Control::notify()
     }
     if (!m_extras || m_extras->listeners.isEmpty())
         return;
+    if (g_notifyHolds > 0) {
+        if (!m_notifyHeld) {
+            m_notifyHeld = true;
+            heldNotifications().push_back(weak_from_this());
+        }
+        return;
+    }
     // The node is held alive in case a listener drops the last owner.
     const ControlPtr keep = weak_from_this().lock();
     m_extras->listeners.notify();
+}
+
+void Control::holdNotifications()
+{
+    ++g_notifyHolds;
+}
+
+void Control::releaseNotifications()
+{
+    if (g_notifyHolds == 0 || --g_notifyHolds > 0)
+        return;
+    // Listeners may change nodes again; those changes notify at once (nothing is held now).
+    const std::vector<std::weak_ptr<Control>> held = std::exchange(heldNotifications(), {});
+    for (const std::weak_ptr<Control> &weak : held) {
+        if (const ControlPtr node = weak.lock()) {
+            node->m_notifyHeld = false;
+            if (node->m_extras && !node->m_extras->listeners.isEmpty())
+                node->m_extras->listeners.notify();
+        }
+    }
 }
 
 void Control::notifyParentIfPropertyChanged(QByteArrayView name)

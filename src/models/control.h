@@ -121,7 +121,14 @@ public:
     // when python is true). Without a session the merge is local only.
     void updateProperties(const ValueMap &props, bool python = true, bool notify = false);
     // Tells the listeners that this node changed (or the raw parent, when notifyParent is set).
+    // While notifications are held, the node is told once when they are released.
     void notify();
+    // Holds notifications (nestable) so that a burst of patches re-renders each changed node
+    // once: the session holds them while it applies the patches of one read.
+    static void holdNotifications();
+    // Ends one hold; the outermost one tells every node noted meanwhile, in the order of their
+    // first change. Nodes gone in between are skipped.
+    static void releaseNotifications();
     void notifyParentIfPropertyChanged(QByteArrayView name);
 
     // A change of this node is reported to its parent instead of its own listeners. Set for
@@ -191,6 +198,7 @@ private:
     quint32 m_indexToken = 0;
     bool m_notifyParent = false;
     bool m_building = false; // fromMap() is building its children
+    bool m_notifyHeld = false; // noted for the release of held notifications
 };
 
 // The link from a tree to its owner. A session implements it; a bare ControlHost is a tree

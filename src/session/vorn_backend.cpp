@@ -281,6 +281,12 @@ void VornBackend::onMessage(const Message &message)
         return;
     VORN_DEBUG(QStringLiteral("Received message: ") +
                Value(ValueList{int(message.action), loggedBody(message, controls())}).toText());
+    // Patches that arrive together re-render each changed control once, after the read; anything
+    // else sees the tree re-rendered first (a method call on a control a patch just added).
+    if (message.action == MessageAction::patchControl)
+        holdNotificationsUntilIdle();
+    else
+        releaseHeldNotifications();
     try {
         switch (message.action) {
         case MessageAction::registerClient:
@@ -574,8 +580,26 @@ void VornBackend::setLoadingState(bool loading, const QString &status)
 
 // ---- End -------------------------------------------------------------------------------------
 
+void VornBackend::holdNotificationsUntilIdle()
+{
+    if (m_holdingNotifications)
+        return;
+    m_holdingNotifications = true;
+    Control::holdNotifications();
+    QMetaObject::invokeMethod(this, [this] { releaseHeldNotifications(); }, Qt::QueuedConnection);
+}
+
+void VornBackend::releaseHeldNotifications()
+{
+    if (!m_holdingNotifications)
+        return;
+    m_holdingNotifications = false;
+    Control::releaseNotifications();
+}
+
 void VornBackend::dispose()
 {
+    releaseHeldNotifications();
     if (m_disposed)
         return;
     VORN_DEBUG(QStringLiteral("Disposing Vorn backend."));

@@ -171,6 +171,10 @@ private:
     void registerClient();
     void onClientRegistered(const RegisterClientResponseBody &body);
     void onMessage(const Message &message);
+    // Holds control notifications until the event loop is idle again (the patches of one read);
+    // releaseHeldNotifications() ends the hold at once.
+    void holdNotificationsUntilIdle();
+    void releaseHeldNotifications();
     void onInvokeMethod(const InvokeMethodRequestBody &request);
     void onDisconnect(quint64 channelGeneration);
     void reconnect(const QString &status, int delayMs);
@@ -202,6 +206,7 @@ private:
     int m_reconnectDelayMs = 0;
     qint64 m_reconnectStartMs = 0;
     bool m_disposed = false;
+    bool m_holdingNotifications = false; // see holdNotificationsUntilIdle()
     int m_errorsListener = 0;
     ListenerList m_listeners;
 };

@@ -233,6 +233,37 @@ private slots:
         QCOMPARE(b, 0);
     }
 
+    // Held notifications: each changed node is told once when the outermost hold ends, in the
+    // order of the first change; a node dropped meanwhile is skipped; what listeners change while
+    // being told is told at once.
+    void heldNotificationsComeOncePerNode()
+    {
+        ControlHost host;
+        const ControlPtr a = Control::fromMap(ctl("Text", 2), &host), b = Control::fromMap(ctl("Text", 3), &host);
+        ControlPtr gone = Control::fromMap(ctl("Text", 4), &host);
+        QStringList told;
+        a->addListener([&] {
+            told << QStringLiteral("a");
+            b->notify();
+        });
+        b->addListener([&] { told << QStringLiteral("b"); });
+        gone->addListener([&] { told << QStringLiteral("gone"); });
+
+        Control::holdNotifications();
+        Control::holdNotifications();
+        b->notify();
+        a->notify();
+        b->notify();
+        gone->notify();
+        gone.reset();
+        Control::releaseNotifications();
+        QVERIFY(told.isEmpty());
+        Control::releaseNotifications();
+        QCOMPARE(told, (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+        a->notify();
+        QCOMPARE(told.size(), 5);
+    }
+
     void weakIndex()
     {
         diagnostics::setSink(&captureLine);

@@ -355,6 +355,15 @@ private slots:
         ch->receive(patch(5, {ValueList{0, 0, "hint", "h"}}));
         QCOMPARE(field->getString("value"), QStringLiteral("c"));
         QCOMPARE(field->getString("hint"), QStringLiteral("h"));
+        // The patches of one read re-render the field once, when the event loop comes back.
+        QCOMPARE(notified, 0);
+        QTRY_COMPARE(notified, 1);
+        QTest::qWait(20);
+        QCOMPARE(notified, 1);
+        // Any other message sees the tree re-rendered first.
+        ch->receive(patch(5, {ValueList{0, 0, "hint", "h2"}}));
+        ch->receive(Message{MessageAction::invokeControlMethod,
+                            ValueMap{{"control_id", 5}, {"call_id", "c9"}, {"name", "x"}, {"args", ValueMap{}}}});
         QCOMPARE(notified, 2);
 
         // Received events and updates change nothing.

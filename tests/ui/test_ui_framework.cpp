@@ -122,6 +122,31 @@ private slots:
         QVERIFY(qobject_cast<ErrorControl *>(w->contentItem()));
     }
 
+    // A page that would show more controls than the limit shows the error view on the container
+    // at once instead of building them; one within the limit builds.
+    void tooManyShownControlsShowTheErrorView()
+    {
+        auto column = [](int count) {
+            ValueList texts;
+            for (int i = 0; i < count; ++i)
+                texts.append(ctl("Text", 100 + i, {{"value", "x"}}));
+            return ctl("Column", 1, {{"controls", texts}});
+        };
+        {
+            UiHarness h;
+            const qsizetype before = ControlWidget::liveCount();
+            ControlWidget *w = h.render(column(int(ControlWidget::shownLimit()) + 1));
+            QVERIFY(qobject_cast<ErrorControl *>(w->contentItem()));
+            QVERIFY2(w->errorText().startsWith(QStringLiteral("Too many controls to show at once")),
+                     qPrintable(w->errorText()));
+            QVERIFY(ControlWidget::liveCount() - before < 10);
+        }
+        UiHarness h;
+        ControlWidget *w = h.render(column(50));
+        QVERIFY(w->errorText().isEmpty());
+        QVERIFY(h.find(149));
+    }
+
     void appExtensionsComeFirst()
     {
         UiHarness h;

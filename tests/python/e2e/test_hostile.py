@@ -67,6 +67,19 @@ CASES = {
                                                       "wait_duration": {"days": 2 ** 62, "hours": 2 ** 62}}])
         + blue_box(s),
         box_turns_blue),
+    # A burst of add patches was absorbed at under 200 a second while the window stopped answering.
+    "10,000 add patches in a burst": (
+        lambda s: patch(box_id(s), [0, 0, "content", {"_c": "Column", "_i": 900000, "controls": []}])
+        + b"".join(codec.packb([2, {"id": 900000, "patch": [[0, {"controls": [1]}],
+                                                            [1, 1, i, {"_c": "Text", "_i": 900001 + i, "value": "x"}]]}])
+                   for i in range(10000))
+        + blue_box(s),
+        box_turns_blue),
+    # A page of 100,000 shown controls froze the window for most of a minute.
+    "100,000 controls shown at once": (
+        lambda s: patch(box_id(s), [0, 0, "content", {"_c": "Column", "_i": 900000, "controls": [
+            {"_c": "Text", "_i": 900001 + i, "value": "x"} for i in range(100000)]}]),
+        page_still_answers),
 }
 
 
