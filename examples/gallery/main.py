@@ -283,6 +283,35 @@ def services_section(page: vorn.Page) -> vorn.Control:
     ], spacing=8, wrap=True), answer)
 
 
+def window_section(page: vorn.Page) -> vorn.Control:
+    """The desktop window: move, resize, retitle and centre it; its reported events show below."""
+    window = page.window
+    seen = vorn.Text("Window events show here")
+    window.on_event = lambda e: setattr(seen, "value", f"Window event: {e.type}")
+
+    def change(**values):
+        def handler(e: vorn.Event):
+            for name, value in values.items():
+                setattr(window, name, value)
+        return handler
+
+    def retitle(e: vorn.Event):
+        page.title = "Vorn gallery" if page.title != "Vorn gallery" else "Vorn gallery (retitled)"
+
+    async def center(e: vorn.Event):
+        await window.center()
+
+    return section("Window", vorn.Row([
+        vorn.OutlinedButton("Move to 40, 40", on_click=change(left=40, top=40)),
+        vorn.OutlinedButton("Resize to 900 x 700", on_click=change(width=900, height=700)),
+        vorn.OutlinedButton("Resize to 1200 x 800", on_click=change(width=1200, height=800)),
+        vorn.OutlinedButton("Center", on_click=center),
+        vorn.OutlinedButton("Retitle", on_click=retitle),
+        vorn.OutlinedButton("Always on top", on_click=lambda e: setattr(
+            window, "always_on_top", not window.always_on_top)),
+    ], spacing=8, wrap=True), seen)
+
+
 def lists_section() -> vorn.Control:
     """Lists: a long virtual list with dividers, a grid, and a list reordered by dragging."""
     rows = vorn.ListView([vorn.Text(f"Row {i + 1} of 10,000") for i in range(10_000)], height=180,

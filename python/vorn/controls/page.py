@@ -97,31 +97,63 @@ class Pagelet(Control):
 
 
 class Window(Control):
-    """The desktop window (``page.window``, id 2): size, position, state; its values are kept
-    current by the client."""
+    """The desktop window (``page.window``, id 2): size, position, state and looks; its values are
+    kept current by the client."""
 
     type_name = "Window"
     icon_properties = frozenset()  # "icon" is the path of the window's icon file
     properties = {
-        "width": "number", "height": "number", "left": "number", "top": "number",
-        "min_width": "number", "min_height": "number", "max_width": "number", "max_height": "number",
-        "maximized": "bool", "minimized": "bool", "full_screen": "bool", "always_on_top": "bool",
-        "resizable": "bool", "title_bar_hidden": "bool", "prevent_close": "bool: report close instead of closing",
-        "bgcolor": "color", "opacity": "number", "focused": "bool", "icon": "text: path of the icon file",
+        "bgcolor": "color: the window's background",
+        "width": "number: animated; kept while full_screen", "height": "number: animated; kept while full_screen",
+        "min_width": "number (default 0)", "min_height": "number (default 0)",
+        "max_width": "number (default -1, no limit)", "max_height": "number (default -1, no limit)",
+        "top": "number: animated; kept while full_screen", "left": "number: animated; kept while full_screen",
+        "opacity": "number from 0 to 1", "aspect_ratio": "number: fixed width-to-height ratio",
+        "brightness": '"light" or "dark": the frame\'s brightness',
+        "minimizable": "bool", "minimized": "bool: true minimizes, false restores (unless maximized)",
+        "maximizable": "bool", "maximized": "bool: true maximizes, false restores",
+        "alignment": "Alignment: moves the window to that place on the screen",
+        "badge_label": "text: the application's badge in the task bar",
+        "icon": "text: path of the icon file (in the app's assets)",
+        "shadow": "bool", "resizable": "bool", "movable": "bool",
+        "full_screen": "bool", "always_on_top": "bool", "always_on_bottom": "bool",
+        "prevent_close": 'bool: a close request only reports "close" (then call destroy())',
+        "title_bar_hidden": "bool", "title_bar_buttons_hidden": "bool",
+        "visible": "bool", "focused": "bool", "frameless": "bool: cannot be undone",
+        "progress_bar": "number from 0 to 1: progress on the task bar button",
+        "skip_task_bar": "bool", "ignore_mouse_events": "bool: the pointer passes through the window",
     }
-    events = {"event": 'WindowEvent: "resized", "moved", "focus", "blur", "close"...'}
+    events = {"event": 'WindowEvent: "close", "focus", "blur", "maximize", "unmaximize", "minimize", '
+                       '"restore", "moved", "resized", "enter-full-screen", "leave-full-screen"'}
+
+    async def wait_until_ready_to_show(self) -> None:
+        """Returns once the window manager shows the window."""
+        await self.invoke("wait_until_ready_to_show")
+
+    async def to_front(self) -> None:
+        """Brings the window in front of the others."""
+        await self.invoke("to_front")
+
+    async def center(self) -> None:
+        """Moves the window to the centre of its screen (after the pending property changes)."""
+        await self.invoke("center")
+
+    async def close(self) -> None:
+        """Asks the window to close; with ``prevent_close`` only "close" is reported."""
+        await self.invoke("close")
 
     async def destroy(self) -> None:
         """Closes the window for good (after "close" was reported with prevent_close)."""
         await self.invoke("destroy")
 
-    async def center(self) -> None:
-        """Moves the window to the centre of its screen."""
-        await self.invoke("center")
+    async def start_dragging(self) -> None:
+        """Starts moving the window with the pointer (call it from a press)."""
+        await self.invoke("start_dragging")
 
-    async def to_front(self) -> None:
-        """Brings the window in front of the others."""
-        await self.invoke("to_front")
+    async def start_resizing(self, edge: str) -> None:
+        """Starts resizing from an edge: "top", "left", "right", "bottom", "topLeft", "bottomLeft",
+        "topRight" or "bottomRight"."""
+        await self.invoke("start_resizing", {"edge": edge})
 
 
 class _Layer(Control):
@@ -182,8 +214,8 @@ class Page(Control):
         self["_dialogs"] = _Dialogs()
 
     @property
-    def window(self) -> Control:
-        """The desktop window control."""
+    def window(self) -> Window:
+        """The desktop window (see :class:`Window`)."""
         return self._props["window"]
 
     @property
