@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-websockets-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  qt6-websockets-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins qt6-shadertools-dev
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs

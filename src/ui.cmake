@@ -81,3 +81,10 @@ if(VORN_UI_FONTS)
 endif()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/markdown.cmake)
+
+# Shaders, compiled at build time into the binary (qrc:/vorn/shaders/<file>.qsb).
+find_package(Qt6 REQUIRED COMPONENTS ShaderTools)
+qt_add_shaders(vorn_ui vorn_ui_shaders
+  PREFIX /vorn/shaders
+  BASE ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders
+  FILES ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders/mask_blend.frag)

@@ -147,7 +147,34 @@ def display_section() -> vorn.Control:
         vorn.Semantics(vorn.Icon(vorn.Icons.SAVE), label="Save", hint="stores the file", button=True,
                        on_click=lambda e: print("save from a screen reader")),
         vorn.MergeSemantics(vorn.Row([vorn.CircleAvatar("AL"), vorn.Text("Alice"), vorn.Text("online")], spacing=8)),
+        effects_row(),
     )
+
+
+def effects_row() -> vorn.Control:
+    """A mask, a shimmer, a switcher and a click that reaches two boxes."""
+    count = vorn.Text("0", size=28)
+    switcher = vorn.AnimatedSwitcher(count, transition="scale", duration=300, reverse_duration=300)
+    heard = vorn.Text("Click the stack")
+
+    def bump(e: vorn.Event):
+        count.value = str(int(count.value) + 1)
+
+    skeleton = vorn.Column([vorn.Container(width=160, height=14, bgcolor="grey300", border_radius=4),
+                            vorn.Container(width=100, height=14, bgcolor="grey300", border_radius=4)], spacing=6)
+    return vorn.Row([
+        vorn.ShaderMask(vorn.Text("Fading out to the right", size=18),
+                        shader=vorn.LinearGradient(colors=["black", "#00000000"]), blend_mode="dstIn"),
+        vorn.Shimmer(skeleton, base_color="grey300", highlight_color="grey100"),
+        vorn.Row([switcher, vorn.IconButton(vorn.Icons.ADD, on_click=bump)]),
+        vorn.Stack([
+            vorn.Container(width=120, height=48, bgcolor="amber100",
+                           on_click=lambda e: setattr(heard, "value", "The box behind heard it too")),
+            vorn.TransparentPointer(vorn.Container(vorn.Text("Click"), width=120, height=48,
+                                                   on_click=lambda e: print("the front box heard it"))),
+        ]),
+        heard,
+    ], spacing=24, wrap=True, vertical_alignment="center")
 
 
 def buttons_section(status: vorn.Text) -> vorn.Control:
@@ -701,6 +728,7 @@ def main(page: vorn.Page):
         toggles_section(),
         counter_section(),
         services_section(page),
+        window_section(page),
         lists_section(),
         menus_section(),
         input_section(),

@@ -8,6 +8,8 @@
 #include "props/icons.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -345,6 +347,117 @@ private slots:
         QTRY_COMPARE(merged->text(QAccessible::Name), QStringLiteral("Alice online"));
     }
 
+    // A mask blends a gradient over its content (modulate unless set) and clips to its radius;
+    // "dstIn" keeps the content where the gradient is opaque.
+    void shaderMasks()
+    {
+        UiHarness h(QSize(300, 200));
+        const ValueMap whiteToBlack{{"_type", "linear"}, {"colors", ValueList{"#ffffff", "#000000"}}};
+        const ValueMap opaqueToClear{{"_type", "linear"}, {"colors", ValueList{"#ffff0000", "#00ff0000"}}};
+        auto green = [](qint64 id) {
+            return ctl("Container", id, {{"width", 200}, {"height", 40}, {"bgcolor", "#00ff00"}});
+        };
+        const QImage shot = render(h, {ctl("ShaderMask", 10, {{"shader", whiteToBlack}, {"border_radius", 20},
+                                                              {"content", green(11)}}),
+                                       ctl("ShaderMask", 12, {{"shader", opaqueToClear}, {"blend_mode", "dstIn"},
+                                                              {"content", green(13)}})});
+        const QRectF modulated = h.sceneRect(h.find(11));
+        const int y = int(modulated.center().y());
+        QVERIFY(near(shot.pixelColor(int(modulated.left() + 4), y), Qt::green, 24));
+        QVERIFY(near(shot.pixelColor(int(modulated.right() - 4), y), Qt::black, 24));
+        QVERIFY2(near(shot.pixelColor(int(modulated.left() + 1), int(modulated.top() + 1)), Qt::white),
+                 "the corner is clipped to the radius");
+        const QRectF kept = h.sceneRect(h.find(13));
+        QVERIFY(near(shot.pixelColor(int(kept.left() + 4), int(kept.center().y())), Qt::green, 24));
+        QVERIFY(near(shot.pixelColor(int(kept.right() - 4), int(kept.center().y())), Qt::white, 24));
+    }
+
+    // The highlight band sweeps across the content in the content's shape; a disabled shimmer
+    // shows its content as it is.
+    void shimmerSweeps()
+    {
+        UiHarness h(QSize(300, 200));
+        const ValueMap content = ctl("Container", 11, {{"width", 200}, {"height", 40}, {"bgcolor", "#00ff00"}});
+        render(h, {ctl("Shimmer", 10, {{"base_color", "#0000ff"}, {"highlight_color", "#ff0000"},
+                                       {"period", 1200}, {"content", content}}),
+                   ctl("Shimmer", 12, {{"base_color", "#0000ff"}, {"highlight_color", "#ff0000"}, {"disabled", true},
+                                       {"content", ctl("Container", 13, {{"width", 200}, {"height", 40},
+                                                                         {"bgcolor", "#00ff00"}})}})});
+        const QRectF box = h.sceneRect(h.find(11));
+        const int y = int(box.center().y());
+        // The effect draws once the window's renderer is up.
+        QTRY_VERIFY_WITH_TIMEOUT(!near(h.screenshot().pixelColor(int(box.center().x()), y), Qt::green), 5000);
+        QSet<int> bandAt;
+        QElapsedTimer clock;
+        clock.start();
+        while (bandAt.size() < 3 && clock.elapsed() < 10000) {
+            const QImage shot = h.screenshot();
+            int reddest = -1, best = 0;
+            for (int x = int(box.left()); x < int(box.right()); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                QVERIFY2(c.green() < 60, "the content's own color is covered");
+                if (c.red() > best)
+                    best = c.red(), reddest = x;
+            }
+            if (best > 200)
+                bandAt.insert(reddest / 20);
+            const QRectF plain = h.sceneRect(h.find(13));
+            QVERIFY(near(shot.pixelColor(int(plain.center().x()), int(plain.center().y())), Qt::green));
+        }
+        QVERIFY2(bandAt.size() >= 3, "the band was seen at three places");
+    }
+
+    // Every change of the content, or of the switcher itself, switches: the old widget goes out
+    // while a new one comes in, and is gone at the end.
+    void animatedSwitcherSwitches()
+    {
+        UiHarness h(QSize(300, 200));
+        render(h, {ctl("AnimatedSwitcher", 10, {{"transition", "SCALE"}, {"duration", 200}, {"reverse_duration", 200},
+                                                {"content", ctl("Text", 11, {{"value", "first"}})}})});
+        auto shown = [&] {
+            QList<ControlWidget *> out;
+            for (ControlWidget *w : h.widget->findChildren<ControlWidget *>())
+                if (w->control()->id() == 11 && w->parentItem())
+                    out.append(w);
+            return out;
+        };
+        QCOMPARE(shown().size(), 1);
+        ControlWidget *first = shown().first();
+        QCOMPARE(first->parentItem()->scale(), 1.0);
+
+        h.host.controls().get(11)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "second"}}, &h.host);
+        h.settle();
+        QCOMPARE(shown().size(), 2);
+        QVERIFY(shown().contains(first));
+        QTRY_VERIFY_WITH_TIMEOUT(shown().size() == 1 && !shown().contains(first), 5000);
+        QCOMPARE(shown().first()->parentItem()->scale(), 1.0);
+
+        h.host.controls().get(10)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "duration", 300}}, &h.host);
+        h.settle();
+        QCOMPARE(shown().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(shown().size(), 1, 5000);
+    }
+
+    // A click on a TransparentPointer reaches its content and what lies behind it; without the
+    // wrapper only the top one gets it.
+    void transparentPointerLetsTheClickThrough()
+    {
+        UiHarness h(QSize(300, 200));
+        auto box = [](qint64 id, const char *color) {
+            return ctl("Container", id, {{"width", 100}, {"height", 100}, {"bgcolor", color}, {"on_click", true}});
+        };
+        render(h, {ctl("Stack", 5, {{"controls", ValueList{box(20, "#ff0000"),
+                                                            ctl("TransparentPointer", 21, {{"content", box(22, "#0000ff")}})}}}),
+                   ctl("Stack", 6, {{"controls", ValueList{box(30, "#ff0000"), box(32, "#0000ff")}}})});
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(22)).center().toPoint());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(h.find(32)).center().toPoint());
+        QSet<qint64> clicked;
+        for (const RecordedEvent &e : std::as_const(h.host.events))
+            if (e.name == QLatin1String("click"))
+                clicked.insert(e.id);
+        QCOMPARE(clicked, (QSet<qint64>{20, 22, 32}));
+    }
+
     void badValuesShowTheErrorView_data()
     {
         QTest::addColumn<ValueMap>("control");
@@ -357,6 +470,13 @@ private slots:
                                                    << "SafeArea.content must be provided and visible";
         QTest::newRow("selection area without content") << ctl("SelectionArea", 10, {})
                                                         << "SelectionArea.content must be provided and visible";
+        QTest::newRow("mask without shader") << ctl("ShaderMask", 10, {{"content", ctl("Text", 11, {{"value", "x"}})}})
+                                             << "ShaderMask.shader must be provided";
+        QTest::newRow("switcher without content") << ctl("AnimatedSwitcher", 10, {})
+                                                  << "AnimatedSwitcher.content must be provided and visible";
+        QTest::newRow("shimmer with only base color")
+            << ctl("Shimmer", 10, {{"base_color", "#0000ff"}, {"content", ctl("Text", 11, {{"value", "x"}})}})
+            << "both base_color and highlight_color";
     }
     void badValuesShowTheErrorView()
     {

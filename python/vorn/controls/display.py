@@ -6,7 +6,8 @@ import os
 
 from .base import Control
 
-__all__ = ["Text", "TextSpan", "Icon", "Image", "CircleAvatar", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator"]
+__all__ = ["Text", "TextSpan", "Icon", "Image", "CircleAvatar", "ProgressBar", "ProgressRing", "CupertinoActivityIndicator",
+           "Shimmer"]
 
 _INDICATOR_SEMANTICS = {
     "semantics_label": "text read by screen readers",
@@ -147,3 +148,16 @@ class CupertinoActivityIndicator(Control):
     type_name = "CupertinoActivityIndicator"
     properties = {"radius": "number (default 10)", "color": "color", "progress": "number from 0.0 to 1.0",
                   "animating": "bool (default true)"}
+
+
+class Shimmer(Control):
+    """Its content with a highlight sweeping across it (a loading placeholder)."""
+
+    type_name = "Shimmer"
+    positional = "content"
+    properties = {"content": "control (required): its shape takes the colors",
+                  "gradient": "LinearGradient: the moving colors (else base and highlight)",
+                  "base_color": "color", "highlight_color": "color: the band (both colors, or a gradient, are required)",
+                  "direction": '"ltr" (default), "rtl", "ttb" or "btt"',
+                  "period": "Duration or milliseconds (default 1500): one sweep",
+                  "loop": "int (default 0: for ever): the number of sweeps"}

@@ -4,7 +4,8 @@ from __future__ import annotations
 
 from .base import Control
 
-__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card", "SelectionArea", "Semantics", "MergeSemantics"]
+__all__ = ["Divider", "VerticalDivider", "Placeholder", "SafeArea", "Card", "SelectionArea", "Semantics", "MergeSemantics",
+           "TransparentPointer", "ShaderMask", "AnimatedSwitcher"]
 
 _LINE = {"thickness": "number (default 1)", "color": "color", "leading_indent": "number",
          "trailing_indent": "number", "radius": "BorderRadius or number: rounded line ends"}
@@ -95,3 +96,33 @@ class MergeSemantics(Control):
     type_name = "MergeSemantics"
     positional = "content"
     properties = {"content": "control"}
+
+
+class TransparentPointer(Control):
+    """Its content takes the pointer, and what lies behind it (in a Stack) gets the same clicks."""
+
+    type_name = "TransparentPointer"
+    positional = "content"
+    properties = {"content": "control"}
+
+
+class ShaderMask(Control):
+    """Draws its content through a gradient (``shader``) by a blend mode, e.g. to fade an edge."""
+
+    type_name = "ShaderMask"
+    positional = "content"
+    properties = {"content": "control", "shader": "LinearGradient, RadialGradient or SweepGradient (required)",
+                  "blend_mode": 'BlendMode (default "modulate"; "dstIn" keeps the content where the gradient is opaque)',
+                  "border_radius": "BorderRadius or number: clips the result"}
+
+
+class AnimatedSwitcher(Control):
+    """Animates from its old content to the new one whenever the content (or the switcher) changes."""
+
+    type_name = "AnimatedSwitcher"
+    positional = "content"
+    properties = {"content": "control (required)",
+                  "transition": '"fade" (default), "rotation" or "scale"',
+                  "duration": "Duration or milliseconds (default 1000): the incoming content's",
+                  "reverse_duration": "Duration or milliseconds (default 1000): the outgoing content's",
+                  "switch_in_curve": "AnimationCurve (default linear)", "switch_out_curve": "AnimationCurve (default linear)"}

@@ -14,3 +14,4 @@ std::unique_ptr<ControlView> createCircleAvatarControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createProgressBarControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createProgressRingControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createCupertinoActivityIndicatorControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createShimmerControl(ControlWidget *widget);

@@ -12,4 +12,5 @@ VORN_CONTROL_FAMILY(display)
     table.add("ProgressBar"_L1, createProgressBarControl);
     table.add("ProgressRing"_L1, createProgressRingControl);
     table.add("CupertinoActivityIndicator"_L1, createCupertinoActivityIndicatorControl);
+    table.add("Shimmer"_L1, createShimmerControl);
 }

@@ -15,3 +15,6 @@ std::unique_ptr<ControlView> createCardControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSelectionAreaControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createSemanticsControl(ControlWidget *widget);
 std::unique_ptr<ControlView> createMergeSemanticsControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createTransparentPointerControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createShaderMaskControl(ControlWidget *widget);
+std::unique_ptr<ControlView> createAnimatedSwitcherControl(ControlWidget *widget);

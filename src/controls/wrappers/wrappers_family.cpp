@@ -13,4 +13,7 @@ VORN_CONTROL_FAMILY(wrappers)
     table.add("SelectionArea"_L1, createSelectionAreaControl);
     table.add("Semantics"_L1, createSemanticsControl);
     table.add("MergeSemantics"_L1, createMergeSemanticsControl);
+    table.add("TransparentPointer"_L1, createTransparentPointerControl);
+    table.add("ShaderMask"_L1, createShaderMaskControl);
+    table.add("AnimatedSwitcher"_L1, createAnimatedSwitcherControl);
 }
