@@ -316,7 +316,7 @@ private slots:
 
     // Semantics nodes read back through QAccessible: role, name, description, check state, the
     // actions that are switched on (and performing one sends its event); MergeSemantics names one
-    // node after the texts inside it.
+    // node after the texts inside it, and keeps the name current.
     void semanticsThroughQAccessible()
     {
         UiHarness h(QSize(300, 300));
@@ -345,6 +345,13 @@ private slots:
 
         QAccessibleInterface *merged = QAccessible::queryAccessibleInterface(h.find(12)->contentItem());
         QTRY_COMPARE(merged->text(QAccessible::Name), QStringLiteral("Alice online"));
+        // The merged name follows a text that changes inside, and a text that joins.
+        h.host.controls().get(24)->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", "away"}}, &h.host);
+        QTRY_COMPARE(merged->text(QAccessible::Name), QStringLiteral("Alice away"));
+        h.host.controls().get(22)->applyPatch(
+            ValueList{ValueList{0, ValueMap{{"controls", ValueList{1}}}}, ValueList{1, 1, 2, ctl("Text", 25, {{"value", "(3)"}})}},
+            &h.host);
+        QTRY_COMPARE(merged->text(QAccessible::Name), QStringLiteral("Alice away (3)"));
     }
 
     // A mask blends a gradient over its content (modulate unless set) and clips to its radius;

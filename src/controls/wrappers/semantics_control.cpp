@@ -11,7 +11,10 @@
 #include "models/diagnostics.h"
 
 #include <QAccessible>
+#include <QMetaProperty>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -66,6 +69,18 @@ void ignoreAll(QQuickItem *item)
         ignoreAll(kid);
     }
 }
+
+// Calls back on any signal connected to changed(); deleting it drops every connection at once.
+class ChangeWatcher : public QObject {
+    Q_OBJECT
+public:
+    ChangeWatcher(QObject *parent, std::function<void()> onChange) : QObject(parent), m_onChange(std::move(onChange)) {}
+public slots:
+    void changed() { m_onChange(); }
+
+private:
+    std::function<void()> m_onChange;
+};
 
 class SemanticsBase : public ItemControlView<BoxLayout> {
 public:
@@ -147,18 +162,51 @@ public:
         m_item->setChild(buildWidget("content"));
         makeNode();
         // The content's names are read once its views have been built.
-        QTimer::singleShot(0, m_item, [this] { merge(); });
+        scheduleMerge();
         merge();
     }
 
 private:
+    // The name follows the content: a text that changes, or items that come and go below the
+    // box, read the names again (once per turn of the event loop).
+    void scheduleMerge()
+    {
+        if (m_mergePending)
+            return;
+        m_mergePending = true;
+        QTimer::singleShot(0, m_item, [this] {
+            m_mergePending = false;
+            merge();
+        });
+    }
+
+    void watch(QQuickItem *item)
+    {
+        QObject::connect(item, &QQuickItem::childrenChanged, m_watcher, &ChangeWatcher::changed);
+        QObject::connect(item, &QQuickItem::visibleChanged, m_watcher, &ChangeWatcher::changed);
+        const QMetaObject *meta = item->metaObject();
+        const int text = meta->indexOfProperty("text");
+        if (text >= 0 && meta->property(text).hasNotifySignal())
+            QObject::connect(item, meta->property(text).notifySignal(), m_watcher,
+                             m_watcher->metaObject()->method(m_watcher->metaObject()->indexOfSlot("changed()")));
+        for (QQuickItem *kid : item->childItems())
+            watch(kid);
+    }
+
     void merge()
     {
         QStringList names;
         if (m_item->child())
             collectNames(m_item->child(), names);
         accessibility::describe(m_item, {.role = QAccessible::Grouping, .name = names.join(u' '), .focusable = false});
+        delete m_watcher;
+        m_watcher = new ChangeWatcher(m_item, [this] { scheduleMerge(); });
+        if (m_item->child())
+            watch(m_item->child());
     }
+
+    ChangeWatcher *m_watcher = nullptr;
+    bool m_mergePending = false;
 };
 
 } // namespace
@@ -172,3 +220,5 @@ std::unique_ptr<ControlView> createMergeSemanticsControl(ControlWidget *widget)
 {
     return std::make_unique<MergeSemanticsControl>(widget);
 }
+
+#include "semantics_control.moc"
