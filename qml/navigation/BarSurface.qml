@@ -3,6 +3,7 @@ import QtQuick
 // The surface of a bar: its color, a soft shadow for its elevation (below a top bar, above a
 // bottom bar) and a hairline border on the side that faces the page.
 Item {
+    id: surface
     property color color: "white"
     property real elevation: 0
     property color shadowColor: "black"
@@ -18,8 +19,9 @@ Item {
         height: Math.min(8, parent.elevation * 1.5)
         y: parent.shadowAbove ? -height : parent.height
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(parent.parent.shadowColor.r, parent.parent.shadowColor.g, parent.parent.shadowColor.b, parent.parent.shadowAbove ? 0 : 0.18) }
-            GradientStop { position: 1; color: Qt.rgba(parent.parent.shadowColor.r, parent.parent.shadowColor.g, parent.parent.shadowColor.b, parent.parent.shadowAbove ? 0.18 : 0) }
+            // A gradient stop is not an item: it names the surface by id, not through parents.
+            GradientStop { position: 0; color: Qt.rgba(surface.shadowColor.r, surface.shadowColor.g, surface.shadowColor.b, surface.shadowAbove ? 0 : 0.18) }
+            GradientStop { position: 1; color: Qt.rgba(surface.shadowColor.r, surface.shadowColor.g, surface.shadowColor.b, surface.shadowAbove ? 0.18 : 0) }
         }
     }
     Rectangle {

@@ -138,6 +138,25 @@ private slots:
         }
     }
 
+    // A raised bar casts a soft shadow on the page just below it; a flat one does not.
+    void barShadow()
+    {
+        for (int elevation : {4, 0}) {
+            UiHarness h(QSize(400, 300));
+            ValueMap view = ctl("View", 10, {{"padding", 0}, {"bgcolor", "#00ff00"}});
+            view.insert("appbar", ctl("AppBar", 20, {{"title", "Inbox"}, {"elevation", elevation}}));
+            h.render(page({view}));
+            const QImage shot = h.screenshot();
+            const QRectF bar = h.sceneRect(h.find(20));
+            const QColor below = shot.pixelColor(200, int(bar.bottom()) + 1);
+            const QColor further = shot.pixelColor(200, int(bar.bottom()) + 4);
+            // Soft: a light shade that fades with the distance from the bar, never a dark line.
+            const bool soft = below.green() < 235 && below.green() > 150 && further.green() > below.green();
+            QVERIFY2(elevation > 0 ? soft : near(below, Qt::green) && near(further, Qt::green),
+                     qPrintable(QString::number(elevation) + ": " + below.name() + " " + further.name()));
+        }
+    }
+
     // A click on the third destination writes the index back and sends "change" 2; Tab reaches
     // the destinations, arrows move between them and Enter selects; a disabled bar sends nothing;
     // an adaptive bar on an iOS page is the iOS-style bar and still selects.
