@@ -7,9 +7,9 @@ import importlib.util
 from support import ROOT
 
 # Loaded under its own name: other tests import other examples' main.py as "main".
-_spec = importlib.util.spec_from_file_location("routes_example", ROOT / "examples" / "routes" / "main.py")
-_example = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_example)
+_found = importlib.util.spec_from_file_location("routes_example", ROOT / "examples" / "routes" / "main.py")
+_example = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(_example)
 main = _example.main
 
 
