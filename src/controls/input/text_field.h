@@ -49,6 +49,16 @@ struct FieldFrameLook {
 FieldFrameLook materialFrameLook(const Control &c, const struct ColorScheme &s, bool focused, bool hasError,
                                  bool disabled, bool fieldColors = true);
 
+// The floating label of a Material field: "label_style" over the body-large style, and its
+// color at rest and while focused (the error color on an error, faded while disabled).
+struct FieldLabelLook {
+    TextStyle text;
+    QColor color;
+    QColor focusColor;
+};
+FieldLabelLook materialLabelLook(const Control &c, const struct ColorScheme &s, const TextStyle &bodyLarge,
+                                 bool hasError, bool disabled);
+
 // What a control that embeds the Material field hears from it (AutoComplete).
 struct FieldHooks {
     // "up", "down", "escape" (while navigation keys are on) and "submit": true when handled

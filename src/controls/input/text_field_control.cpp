@@ -152,6 +152,20 @@ QColor blendOver(QColor base, QColor over)
 
 } // namespace
 
+FieldLabelLook materialLabelLook(const Control &c, const ColorScheme &s, const TextStyle &bodyLarge, bool hasError,
+                                 bool disabled)
+{
+    const auto labelStyle = getTextStyle(c, "label_style", &s);
+    FieldLabelLook look{labelStyle ? bodyLarge.merge(*labelStyle) : bodyLarge,
+                        labelStyle && labelStyle->color ? *labelStyle->color : s.onSurfaceVariant,
+                        labelStyle && labelStyle->color ? *labelStyle->color : s.primary};
+    if (hasError)
+        look.color = look.focusColor = s.error;
+    if (disabled)
+        look.color = look.focusColor = withAlpha(s.onSurface, 0.38);
+    return look;
+}
+
 FieldFrameLook materialFrameLook(const Control &c, const ColorScheme &s, bool focused, bool hasError, bool disabled,
                                  bool fieldColors)
 {
@@ -436,15 +450,8 @@ private:
 
         // The label floats on the frame; a control as label goes above the field.
         const Value labelValue = c.get("label");
-        const auto labelStyle = getTextStyle(c, "label_style", &s);
         const TextStyle bodyLarge = theme().material.textTheme.style(TextTheme::BodyLarge);
-        const TextStyle labelText = labelStyle ? bodyLarge.merge(*labelStyle) : bodyLarge;
-        QColor labelColor = labelStyle && labelStyle->color ? *labelStyle->color : s.onSurfaceVariant;
-        QColor labelFocus = labelStyle && labelStyle->color ? *labelStyle->color : s.primary;
-        if (hasError)
-            labelColor = labelFocus = s.error;
-        if (disabled)
-            labelColor = labelFocus = withAlpha(s.onSurface, 0.38);
+        const auto [labelText, labelColor, labelFocus] = materialLabelLook(c, s, bodyLarge, hasError, disabled);
         m_hasLabel = labelValue.isString() && !labelValue.toString().isEmpty();
         m_focused = focused;
 

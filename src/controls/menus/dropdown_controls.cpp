@@ -157,15 +157,8 @@ protected:
             m_frame->setProperty(it.key().toLatin1().constData(), it.value());
         m_frame->setProperty("enabledLook", !disabled);
         const Value labelValue = c.get("label");
-        const auto labelStyle = getTextStyle(c, "label_style", &s);
-        const TextStyle bodyLarge = theme().material.textTheme.style(TextTheme::BodyLarge);
-        const TextStyle labelText = labelStyle ? bodyLarge.merge(*labelStyle) : bodyLarge;
-        QColor labelColor = labelStyle && labelStyle->color ? *labelStyle->color : s.onSurfaceVariant;
-        QColor labelFocus = labelStyle && labelStyle->color ? *labelStyle->color : s.primary;
-        if (hasError)
-            labelColor = labelFocus = s.error;
-        if (disabled)
-            labelColor = labelFocus = faded(s.onSurface, 0.38);
+        const auto [labelText, labelColor, labelFocus] =
+            materialLabelLook(c, s, theme().material.textTheme.style(TextTheme::BodyLarge), hasError, disabled);
         const bool hasLabel = labelValue.isString() && !labelValue.toString().isEmpty();
         const bool dense = c.getBool("dense");
         const bool floatsInside = frame.kind != QLatin1String("outline") && hasLabel;
