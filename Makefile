@@ -35,6 +35,7 @@ run: configure
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target vorn_fuzzers
+	python3 fuzz/make_archive_seeds.py build-fuzz/seeds/app_archive
 
 # Every test on a build with AddressSanitizer and UndefinedBehaviorSanitizer (float-cast-overflow
 # included), in its own folder. Any finding fails the test that triggered it.

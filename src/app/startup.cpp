@@ -68,6 +68,10 @@ struct ZipCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
 
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
 // Creates (or keeps) the file with permissions 0600, even when it existed with wider ones.
 void createPrivateFile(const QString &path)
 {
@@ -200,22 +204,17 @@ void unzipArchive(const QString &zipPath, const QString &targetDir, const Unpack
         }
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw VornError(QStringLiteral("cannot create directory %1").arg(QFileInfo(path).absolutePath()));
-        zip_file_t *entry = zip_fopen_index(archive.get(), zip_uint64_t(i), 0);
+        const std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         if (!entry)
             throw VornError(QStringLiteral("cannot read %1: %2")
                                 .arg(name, QString::fromUtf8(zip_strerror(archive.get()))));
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            zip_fclose(entry);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw VornError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-        }
         for (;;) {
-            const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
-            if (n < 0) {
-                const QString why = QString::fromUtf8(zip_file_strerror(entry));
-                zip_fclose(entry);
-                throw VornError(QStringLiteral("cannot read %1: %2").arg(name, why));
-            }
+            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0)
+                throw VornError(QStringLiteral("cannot read %1: %2").arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
             if (n == 0)
                 break;
             written += quint64(n);
@@ -224,12 +223,9 @@ void unzipArchive(const QString &zipPath, const QString &targetDir, const Unpack
                 throw VornError(QStringLiteral("the archive holds more than it declares; refusing to unpack it"));
             if (progress)
                 progress(qint64(written), qint64(declared));
-            if (out.write(buffer.constData(), n) != n) {
-                zip_fclose(entry);
+            if (out.write(buffer.constData(), n) != n)
                 throw VornError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-            }
         }
-        zip_fclose(entry);
     }
 }
 

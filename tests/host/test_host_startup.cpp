@@ -366,6 +366,47 @@ private slots:
         other.waitForFinished();
     }
 
+    // An archive whose directory understates a stored entry's size is refused once the entry
+    // yields more than declared; the entry is closed on that path too (the sanitizer build
+    // reports the leak it used to be).
+    void entryLargerThanDeclaredIsRefused()
+    {
+        const QString assets = m_dir->filePath("assets-root");
+        const QString target = m_dir->filePath("support/vorn/app");
+        QDir().mkpath(assets);
+        const QString zipPath = assets + "/app.zip";
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        QVERIFY(archive);
+        static const char content[] = "0123456789abcdef0123456789abcdef";
+        zip_source_t *source = zip_source_buffer(archive, content, sizeof content - 1, 0);
+        const zip_int64_t index = zip_file_add(archive, "main.pyc", source, ZIP_FL_ENC_UTF_8);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        QCOMPARE(zip_close(archive), 0);
+
+        // The central directory entry: signature, then the uncompressed size at offset 24.
+        QFile file(zipPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        QVERIFY(central > 0);
+        bytes[central + 24] = 4;
+        bytes[central + 25] = bytes[central + 26] = bytes[central + 27] = 0;
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        writeFile(assets + "/app.zip.hash", "lie");
+
+        try {
+            extractAssetZip(assets, target);
+            QFAIL("an entry larger than declared was unpacked");
+        } catch (const VornError &e) {
+            QVERIFY2(e.message().contains("more than it declares"), qPrintable(e.message()));
+        }
+        QVERIFY(!QDir(target).exists());
+    }
+
     void brokenArchiveFailsCleanly()
     {
         const QString assets = m_dir->filePath("assets-root");
