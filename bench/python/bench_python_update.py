@@ -1,6 +1,9 @@
-"""update() of a large page: one changed property on a page of 15,000 controls, through the
-session (diff and encoding). Reference in the same run: sending that page whole (the
-registration answer), which is what any walk of the whole page costs at least."""
+"""update() of large pages, through the session (diff and encoding), from the assignment to the
+bytes handed to the connection:
+- one changed property on a page of 15,000 controls (rows of a text and a check box in a list);
+- one changed label on a page of 10,000 texts.
+Reference in the same run: sending each page whole (the registration answer), which is what any
+walk of the whole page costs at least."""
 
 import os
 import statistics
@@ -13,9 +16,10 @@ import vorn  # noqa: E402
 from vorn.session import Session  # noqa: E402
 
 ROWS = 5000  # a row, its text and its check box: 15,000 controls
+TEXTS = 10000
 
 
-def page_session():
+def rows_page():
     sent = []
     session = Session(lambda page: None, sent.append)
     texts = []
@@ -28,6 +32,14 @@ def page_session():
     return session, texts, sent
 
 
+def texts_page():
+    sent = []
+    session = Session(lambda page: None, sent.append)
+    texts = [vorn.Text(f"line {i}") for i in range(TEXTS)]
+    session.page.add(*texts)
+    return session, texts, sent
+
+
 def timed(function, rounds):
     samples = []
     for i in range(rounds):
@@ -37,10 +49,8 @@ def timed(function, rounds):
     return statistics.median(samples)
 
 
-def main():
-    session, texts, sent = page_session()
-    controls = 1 + sum(1 + 2 for _ in texts)  # list, rows and their two children
-    assert controls >= 15000
+def measure(session, texts, sent, rounds=200):
+    """(one change, whole page) in milliseconds."""
 
     def whole(_):
         session.registered = False
@@ -49,15 +59,24 @@ def main():
     full_ms = timed(whole, 5)
 
     def one_change(i):
-        texts[(i * 7919) % ROWS].value = f"changed {i}"
+        texts[(i * 7919) % len(texts)].value = f"changed {i}"
         session.update()
 
     sent.clear()
-    one_ms = timed(one_change, 200)
-    assert len(sent) == 200, "every round sends exactly one patch"
+    one_ms = timed(one_change, rounds)
+    assert len(sent) == rounds, "every round sends exactly one patch"
+    return one_ms, full_ms
+
+
+def main():
+    one_ms, full_ms = measure(*rows_page())
     print(f"BENCH python_update_one_change_15k_ms {one_ms:.4f} ms")
     print(f"BENCH python_send_page_15k_ms {full_ms:.2f} ms")
     print(f"RATIO python_update_one_change_vs_whole_page {one_ms / full_ms:.5f}")
+    one_ms, full_ms = measure(*texts_page())
+    print(f"BENCH python_update_one_label_10k_texts_ms {one_ms:.4f} ms")
+    print(f"BENCH python_send_page_10k_texts_ms {full_ms:.2f} ms")
+    print(f"RATIO python_update_one_label_vs_whole_page_10k_texts {one_ms / full_ms:.5f}")
 
 
 if __name__ == "__main__":
