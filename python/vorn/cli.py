@@ -10,6 +10,7 @@ import io
 import os
 import py_compile
 import re
+import select
 import shutil
 import signal
 import socket
@@ -50,25 +51,6 @@ def find_client(explicit: Optional[str] = None) -> Path:
     raise SystemExit("vorn: cannot find the client; build it (make build) or set VORN_CLIENT")
 
 
-def free_port() -> int:
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def _wait_listening(port: int, backend: subprocess.Popen, timeout: float) -> bool:
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if backend.poll() is not None:
-            return False
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-                return True
-        except OSError:
-            time.sleep(0.05)
-    return False
-
-
 def _stop(process: subprocess.Popen, grace: float = 3.0) -> None:
     if process.poll() is None:
         process.terminate()
@@ -99,10 +81,9 @@ class _Reloader:
     socket belongs to this process and is handed to each backend, so the client's reconnects
     wait in its queue while the next backend starts instead of being refused."""
 
-    def __init__(self, command, cwd: Path, env: dict, port: int):
+    def __init__(self, command, cwd: Path, env: dict, listener: socket.socket):
         self.command, self.cwd, self.env = command, cwd, env
-        self.listener = socket.create_server(("127.0.0.1", port))
-        self.env["VORN_SERVER_FD"] = str(self.listener.fileno())
+        self.listener = listener
         self.stamps = _watched(cwd)
         self.backend = self._start()
 
@@ -122,7 +103,6 @@ class _Reloader:
 
     def close(self) -> None:
         _stop(self.backend)
-        self.listener.close()
 
 
 def run(args) -> int:
@@ -134,43 +114,74 @@ def run(args) -> int:
     client = find_client(args.client)
     # Stopped with SIGTERM, the client and the program are stopped too (by the finally blocks).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    port = free_port()
+    # The listening socket is made here and handed to the program, so that the program and the
+    # client start at the same time: the client's connection waits in the socket's queue until
+    # the program takes it.
+    listener = socket.create_server(("127.0.0.1", 0))
+    port = listener.getsockname()[1]
     env = dict(os.environ)
     env["VORN_SERVER_PORT"] = str(port)
+    env["VORN_SERVER_FD"] = str(listener.fileno())
     env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(PACKAGE_DIR.parent), env.get("PYTHONPATH")]))
     if args.debug:
         env["VORN_DEBUG"] = "1"
     if args.screenshot:
         env["VORN_SCREENSHOT"] = str(Path(args.screenshot).resolve())
     command = [sys.executable, str(app_file)]
-    if args.reload:
-        return _run_reloading(args, client, command, app_file, env, port)
-    backend = subprocess.Popen(command, cwd=app_file.parent, env=env)
     try:
-        if not _wait_listening(port, backend, 30):
-            print("vorn: the app did not start its backend", file=sys.stderr)
-            _stop(backend)
-            return backend.returncode or 1
+        if args.reload:
+            return _run_reloading(args, client, command, app_file, env, listener)
+        return _run_once(args, client, command, app_file, env, listener)
+    finally:
+        listener.close()
+
+
+def _run_once(args, client: Path, command, app_file: Path, env: dict, listener: socket.socket) -> int:
+    ready_in, ready_out = os.pipe()  # the program writes to it once it takes connections
+    env["VORN_READY_FD"] = str(ready_out)
+    try:
+        backend = subprocess.Popen(command, cwd=app_file.parent, env=env, pass_fds=(listener.fileno(), ready_out))
+    finally:
+        os.close(ready_out)
+    try:
         with tempfile.TemporaryDirectory(prefix="vorn-run-") as tmp:
-            front = _start_client(args, client, port, app_file, tmp)
+            try:
+                front = _start_client(args, client, listener.getsockname()[1], app_file, tmp)
+            except OSError as error:
+                print(f"vorn: cannot start the client {client}: {error}", file=sys.stderr)
+                return 1
+            started = False
+            start_deadline = time.monotonic() + float(os.environ.get("VORN_START_TIMEOUT", "30"))
             deadline = time.monotonic() + float(os.environ.get("VORN_SCREENSHOT_TIMEOUT", "60"))
             try:
                 while True:
+                    if not started and select.select([ready_in], [], [], 0)[0]:
+                        started = os.read(ready_in, 1) == b"1"
+                    if backend.poll() is not None:
+                        if not started:
+                            print(f"vorn: the app did not start its backend (it ended with exit code "
+                                  f"{backend.returncode}); does it call vorn.app(main)?", file=sys.stderr)
+                            return backend.returncode or 1
+                        # The backend ended first (a finished screenshot run, or a crash).
+                        return backend.returncode
+                    if front.poll() is not None:
+                        if front.returncode != 0:
+                            print(f"vorn: the client ended with exit code {front.returncode}", file=sys.stderr)
+                        return front.returncode
+                    if not started and time.monotonic() > start_deadline:
+                        print("vorn: the app did not start its backend in time; does it call vorn.app(main)?",
+                              file=sys.stderr)
+                        return 1
                     if args.screenshot and time.monotonic() > deadline:
                         print("vorn: no screenshot: the client did not show the page in time", file=sys.stderr)
                         return 3
-                    if front.poll() is not None:
-                        return front.returncode
-                    if backend.poll() is not None:
-                        # The backend ended first (a finished screenshot run, or a crash).
-                        _stop(front)
-                        return backend.returncode
-                    time.sleep(0.1)
+                    time.sleep(0.05)
             finally:
                 _stop(front)
     except KeyboardInterrupt:
         return 130
     finally:
+        os.close(ready_in)
         _stop(backend)
 
 
@@ -183,11 +194,11 @@ def _start_client(args, client: Path, port: int, app_file: Path, tmp: str) -> su
     return subprocess.Popen(command, env=client_env)
 
 
-def _run_reloading(args, client: Path, command, app_file: Path, env: dict, port: int) -> int:
-    reloader = _Reloader(command, app_file.parent, env, port)
+def _run_reloading(args, client: Path, command, app_file: Path, env: dict, listener: socket.socket) -> int:
+    reloader = _Reloader(command, app_file.parent, env, listener)
     try:
         with tempfile.TemporaryDirectory(prefix="vorn-run-") as tmp:
-            front = _start_client(args, client, port, app_file, tmp)
+            front = _start_client(args, client, listener.getsockname()[1], app_file, tmp)
             try:
                 while front.poll() is None:
                     time.sleep(0.2)

@@ -56,6 +56,7 @@ class Server:
             server = await asyncio.start_server(self._connection, sock=socket.socket(fileno=int(inherited)))
             self._servers.append(server)
             self.port = server.sockets[0].getsockname()[1]
+            _tell_ready()
             return self
         if port is None and uds_path is None and os.environ.get("VORN_SERVER_SOCKET_PATH"):
             # The packaged client hands a socket path in a folder only this user can open: unlike
@@ -168,6 +169,18 @@ def _remove_stale_socket(path: str) -> None:
             os.unlink(path)
     except FileNotFoundError:
         pass
+
+
+def _tell_ready() -> None:
+    """Tells `vorn run`, which started the client beside this program, that the program now
+    takes connections (the client's one waits in the listening socket's queue until then)."""
+    ready = os.environ.pop("VORN_READY_FD", "")
+    if ready.strip():
+        try:
+            os.write(int(ready), b"1")
+            os.close(int(ready))
+        except (OSError, ValueError):
+            pass
 
 
 async def serve(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,

@@ -24,6 +24,8 @@ FAKE_CLIENT = textwrap.dedent("""\
     sys.path.insert(0, {python_dir!r})
     from vorn import codec
     address, pid_file, assets = sys.argv[1:4]
+    if os.environ.get("FAKE_CLIENT_STARTED"):
+        open(os.environ["FAKE_CLIENT_STARTED"], "w").close()
     host, port = address[len("tcp://"):].rsplit(":", 1)
     sock = socket.create_connection((host, int(port)))
     decoder = codec.StreamDecoder()
@@ -104,11 +106,48 @@ def test_run_with_screenshot_saves_the_png_and_ends(fake_client, tmp_path):
     assert str(png) in result.stdout
 
 
-def test_run_reports_a_backend_that_does_not_start(fake_client, tmp_path):
-    broken = tmp_path / "broken.py"
-    broken.write_text("raise SystemExit(4)\n")
-    result = run_cli("run", str(broken), "--client", str(fake_client))
-    assert result.returncode == 4 and "did not start" in result.stderr
+def test_run_starts_the_client_while_the_app_is_still_starting(fake_client, tmp_path):
+    # The app takes connections only once the client runs: started one after the other, they
+    # would wait for each other.
+    started = tmp_path / "client-started"
+    app = tmp_path / "main.py"
+    app.write_text(textwrap.dedent(f"""\
+        import os, sys, time
+        for _ in range(400):
+            if os.path.exists({str(started)!r}):
+                break
+            time.sleep(0.05)
+        else:
+            sys.exit(7)
+        exec(open({str(COUNTER / "main.py")!r}).read())
+    """))
+    log = tmp_path / "log.json"
+    result = run_cli("run", str(app), "--client", str(fake_client),
+                     env={"FAKE_CLIENT_LOG": str(log), "FAKE_CLIENT_EXIT_AFTER_PATCH": "1",
+                          "FAKE_CLIENT_STARTED": str(started)})
+    assert result.returncode == 0, result.stderr
+    assert '"text": "0"' in log.read_text()
+
+
+@pytest.mark.parametrize("app, client, code, message", [
+    ("raise SystemExit(4)\n", None, 4, "the app did not start its backend (it ended with exit code 4)"),
+    ("import time\ntime.sleep(60)\n", None, 1, "the app did not start its backend in time"),
+    (None, "import sys\nsys.exit(5)\n", 5, "the client ended with exit code 5"),
+    (None, "", 1, "cannot start the client"),
+])
+def test_run_reports_which_side_failed_to_start(fake_client, tmp_path, app, client, code, message):
+    app_file = COUNTER / "main.py"
+    if app is not None:
+        app_file = tmp_path / "broken.py"
+        app_file.write_text(app)
+    if client is not None:
+        fake_client = tmp_path / "broken-client"
+        # An empty script names an interpreter that does not exist.
+        fake_client.write_text(f"#!{sys.executable}\n" + client if client else "#!/nonexistent/python\n")
+        fake_client.chmod(0o755)
+    result = run_cli("run", str(app_file), "--client", str(fake_client),
+                     env={"FAKE_CLIENT_LOG": str(tmp_path / "log.json"), "VORN_START_TIMEOUT": "2"})
+    assert result.returncode == code and message in result.stderr, result.stderr
 
 
 def test_pack_makes_an_archive_the_embedded_program_can_run(fake_client, tmp_path):
