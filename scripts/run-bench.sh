@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the build folder; each prints "BENCH <name> <value> <unit>" and
-# "RATIO <name> <value>" lines. Benchmarks that look at frames run under xvfb-run.
+# "RATIO <name> <value>" lines. Benchmarks that look at frames run under xvfb-run (bench_peers
+# starts its own private X server).
 set -uo pipefail
 build_dir="${1:-build}"
 status=0
