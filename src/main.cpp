@@ -3,6 +3,7 @@
 
 #include "app/host.h"
 #include "app/python_runner.h"
+#include "app/renderer.h"
 #include "models/diagnostics.h"
 #include "routing/route_state.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
         VornDeepLinkingBootstrap::pushRouteInformation(*route);
     QStringList rest = commandLine;
     diagnostics::setEnabled(vorn::app::takeDebugFlag(rest));
+    const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
+    VORN_DEBUG(QStringLiteral("Renderer: ") + renderer.reason);
 
     vorn::app::PrepareOptions options;
     options.settings = vorn::app::buildSettings();

@@ -233,7 +233,7 @@ def run_scenario(screen, peer: Peer, scenario: str, tmp: Path, common) -> dict:
                                    start_new_session=True)
     try:
         try:
-            shown = _wait(screen, lambda events: next((t for t, _, ink in events if ink), None), 90, "first frame")
+            shown = _wait(screen, lambda events: next((t for t, _, ink in events if ink), None), 180, "first frame")
             figures = {}
             if scenario == "spin":
                 return _frame_interval(screen)
@@ -363,7 +363,7 @@ def report(results: dict, names: list) -> None:
         if ours is not None and theirs:
             print(f"RATIO {name} {ours / theirs:.2f}")
         else:
-            print(f"RATIO {name} skipped: a side has no figure")
+            print(f"SKIP RATIO {name}: a side has no figure")
 
     ratio("hello_first_frame_vs_pyqt6_widgets", median("hello", "first_frame_ms", "vorn"),
           median("hello", "first_frame_ms", "pyqt6_widgets"))
