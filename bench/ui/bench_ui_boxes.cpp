@@ -5,33 +5,21 @@
 // all they can draw) and 1,000 boxes that are all different (no texture shared). Run under an
 // X server (xvfb-run).
 
-#include "framework/control_widget.h"
-#include "layout/layout_item.h"
-#include "models/control.h"
 #include "painting/box_decoration_item.h"
+#include "ui_bench.h"
 
-#include <QAtomicInteger>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kBoxes = 1000;
 
-ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
-{
-    ValueMap m{{"_c", type}, {"_i", id}};
-    for (const auto &[k, v] : props)
-        m.insert(k, v);
-    return m;
-}
+using uibench::median;
+const auto map = uibench::control;
 
 enum class Kind { Plain, Decorated, DecoratedDistinct };
 
@@ -80,67 +68,14 @@ Flow {
 }
 )";
 
-class FrameWaiter {
-public:
-    explicit FrameWaiter(QQuickWindow *window) : m_window(window)
-    {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { m_frames.fetchAndAddOrdered(1); },
-                         Qt::DirectConnection);
-    }
-    double waitFrame(const QElapsedTimer &since)
-    {
-        const int start = m_frames.loadAcquire();
-        m_window->update();
-        QElapsedTimer guard;
-        guard.start();
-        while (m_frames.loadAcquire() == start && guard.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return since.nsecsElapsed() / 1e6;
-    }
-
-private:
-    QQuickWindow *m_window;
-    QAtomicInteger<int> m_frames{0};
-};
-
-struct Window {
-    QQmlEngine engine;
-    QQuickWindow window;
-    FrameWaiter frames{&window};
-    Window()
-    {
-        window.resize(1280, 1000);
-        window.setColor(Qt::white);
-        window.show();
-        QElapsedTimer t;
-        t.start();
-        frames.waitFrame(t);
-    }
-};
-
 double showBoxes(Kind kind)
 {
-    Window w;
-    auto *context = new RenderContext(&w.engine);
-    ControlHost host;
-    context->host = &host;
-    auto *root = new LayoutRoot(w.window.contentItem());
-    const ValueMap tree = boxPage(kind);
-    QElapsedTimer t;
-    t.start();
-    ControlPtr control = Control::fromMap(tree, &host);
-    auto *page = new ControlWidget(control, context);
-    root->setChild(page);
-    const double ms = w.frames.waitFrame(t);
-    delete page;
-    delete root;
-    delete context;
-    return ms;
+    return uibench::firstFrame(boxPage(kind));
 }
 
 double showNodes()
 {
-    Window w;
+    uibench::Stage w;
     QQmlComponent component(&w.engine);
     component.setData(kNodesQml, QUrl(QStringLiteral("nodes.qml")));
     QElapsedTimer t;
@@ -151,15 +86,9 @@ double showNodes()
         return -1;
     }
     item->setParentItem(w.window.contentItem());
-    const double ms = w.frames.waitFrame(t);
+    const double ms = w.waitFrame(t);
     delete item;
     return ms;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -2,32 +2,20 @@
 // cache against 1,000 plain colored boxes of the same size, measured in the same run. Run under an
 // X server (xvfb-run).
 
-#include "framework/control_widget.h"
-#include "layout/layout_item.h"
-#include "models/control.h"
+#include "ui_bench.h"
 
-#include <QAtomicInteger>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kCount = 1000;
 
-ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
-{
-    ValueMap m{{"_c", type}, {"_i", id}};
-    for (const auto &[k, v] : props)
-        m.insert(k, v);
-    return m;
-}
+using uibench::median;
+const auto map = uibench::control;
 
 enum class Kind { Boxes, Images, Icons };
 
@@ -55,48 +43,7 @@ ValueMap page(Kind kind, const QString &image)
 // Time from building the tree to the first frame on screen, in a fresh window.
 double firstFrame(Kind kind, const QString &image)
 {
-    QQmlEngine engine;
-    QQuickWindow window;
-    window.resize(1280, 1000);
-    window.setColor(Qt::white);
-    QAtomicInteger<int> frames{0};
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { frames.fetchAndAddOrdered(1); },
-                     Qt::DirectConnection);
-    auto waitFrame = [&](const QElapsedTimer &since) {
-        const int start = frames.loadAcquire();
-        window.update();
-        QElapsedTimer guard;
-        guard.start();
-        while (frames.loadAcquire() == start && guard.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return since.nsecsElapsed() / 1e6;
-    };
-    window.show();
-    QElapsedTimer shown;
-    shown.start();
-    waitFrame(shown);
-
-    auto *context = new RenderContext(&engine);
-    ControlHost host;
-    context->host = &host;
-    auto *root = new LayoutRoot(window.contentItem());
-    const ValueMap tree = page(kind, image);
-    QElapsedTimer t;
-    t.start();
-    ControlPtr control = Control::fromMap(tree, &host);
-    auto *widget = new ControlWidget(control, context);
-    root->setChild(widget);
-    const double ms = waitFrame(t);
-    delete widget;
-    delete root;
-    delete context;
-    return ms;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    return uibench::firstFrame(page(kind, image));
 }
 
 } // namespace

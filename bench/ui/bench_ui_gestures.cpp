@@ -4,30 +4,19 @@
 // an X server (xvfb-run).
 
 #include "controls/canvas/canvas_painter.h"
-#include "framework/control_widget.h"
-#include "layout/layout_item.h"
-#include "models/control.h"
+#include "ui_bench.h"
 
-#include <QAtomicInteger>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
-{
-    ValueMap m{{"_c", type}, {"_i", id}};
-    for (const auto &[k, v] : props)
-        m.insert(k, v);
-    return m;
-}
+using uibench::median;
+using uibench::Stage;
+const auto map = uibench::control;
 
 ValueMap canvasPage(int shapes)
 {
@@ -51,63 +40,6 @@ public:
     {
         if (control.get(QByteArray("on_") + name.toUtf8()) == Value(true))
             ++events;
-    }
-};
-
-struct Stage {
-    QQmlEngine engine;
-    QQuickWindow window;
-    CountingHost host;
-    RenderContext *context = nullptr;
-    LayoutRoot *root = nullptr;
-    ControlWidget *widget = nullptr;
-    QAtomicInteger<int> frames{0};
-
-    Stage()
-    {
-        window.resize(1280, 1000);
-        window.setColor(Qt::white);
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { frames.fetchAndAddOrdered(1); },
-                         Qt::DirectConnection);
-        window.show();
-        QTest::qWaitForWindowExposed(&window);
-        context = new RenderContext(&engine);
-        context->host = &host;
-        root = new LayoutRoot(window.contentItem());
-        QElapsedTimer t;
-        t.start();
-        waitFrame(t);
-    }
-    ~Stage()
-    {
-        delete widget;
-        delete root;
-        delete context;
-    }
-    double waitFrame(const QElapsedTimer &since)
-    {
-        const int start = frames.loadAcquire();
-        window.update();
-        QElapsedTimer guard;
-        guard.start();
-        while (frames.loadAcquire() == start && guard.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return since.nsecsElapsed() / 1e6;
-    }
-    // From the tree to its first frame, in place of what was shown before.
-    double show(const ValueMap &tree)
-    {
-        root->setChild(nullptr);
-        delete widget;
-        widget = nullptr;
-        QElapsedTimer t;
-        t.start();
-        waitFrame(t);
-        t.restart();
-        ControlPtr control = Control::fromMap(tree, &host);
-        widget = new ControlWidget(control, context);
-        root->setChild(widget);
-        return waitFrame(t);
     }
 };
 
@@ -143,7 +75,8 @@ struct DragRate {
 
 DragRate dragRate()
 {
-    Stage stage;
+    CountingHost host;
+    Stage stage(&host);
     stage.show(map("GestureDetector", 2, {{"on_pan_update", true}, {"drag_interval", 0},
                                           {"content", map("Container", 3, {{"bgcolor", "#eeeeee"}})}}));
     constexpr int kMoves = 4000;
@@ -156,13 +89,7 @@ DragRate dragRate()
     }
     const double seconds = t.nsecsElapsed() / 1e9;
     QTest::mouseRelease(&stage.window, Qt::LeftButton, {}, QPoint(100, 100));
-    return {stage.host.events / seconds, kMoves / seconds};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    return {host.events / seconds, kMoves / seconds};
 }
 
 } // namespace

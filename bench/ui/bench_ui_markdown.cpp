@@ -1,30 +1,19 @@
 // First frame of a 100 KB Markdown document (headings, paragraphs with emphasis and links, lists,
 // tables and 50 highlighted code blocks in four languages), in a scrolling view, from building
 // the tree to the frame on screen. The same document with its code blocks unmarked (no
-// highlighting) is the reference in the same run. Run under an X server (xvfb-run).
+// highlighting) and a one-line document (the cost of any page in a fresh window) are the
+// references in the same run. Run under an X server (xvfb-run).
 
-#include "framework/control_widget.h"
-#include "layout/layout_item.h"
-#include "models/control.h"
+#include "ui_bench.h"
 
-#include <QAtomicInteger>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickWindow>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-ValueMap map(const char *type, qint64 id, std::initializer_list<ValueMap::Entry> props)
-{
-    ValueMap m{{"_c", type}, {"_i", id}};
-    for (const auto &[k, v] : props)
-        m.insert(k, v);
-    return m;
-}
+using uibench::median;
+const auto map = uibench::control;
 
 QString document(bool languages)
 {
@@ -74,51 +63,10 @@ QString document(bool languages)
 
 double firstFrame(const QString &doc)
 {
-    QQmlEngine engine;
-    QQuickWindow window;
-    window.resize(1000, 900);
-    window.setColor(Qt::white);
-    QAtomicInteger<int> frames{0};
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { frames.fetchAndAddOrdered(1); },
-                     Qt::DirectConnection);
-    auto waitFrame = [&](const QElapsedTimer &since) {
-        const int start = frames.loadAcquire();
-        window.update();
-        QElapsedTimer guard;
-        guard.start();
-        while (frames.loadAcquire() == start && guard.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return since.nsecsElapsed() / 1e6;
-    };
-    window.show();
-    QElapsedTimer shown;
-    shown.start();
-    waitFrame(shown);
-
-    auto *context = new RenderContext(&engine);
-    ControlHost host;
-    context->host = &host;
-    auto *root = new LayoutRoot(window.contentItem());
     const ValueMap markdown = map("Markdown", 3, {{"value", doc}, {"extension_set", "gitHubFlavored"},
                                                  {"code_theme", "atom-one-light"}});
-    const ValueMap tree = map("Page", 1, {{"views", ValueList{map("View", 2, {{"scroll", "auto"},
-                                                                              {"controls", ValueList{markdown}}})}}});
-    QElapsedTimer t;
-    t.start();
-    ControlPtr control = Control::fromMap(tree, &host);
-    auto *widget = new ControlWidget(control, context);
-    root->setChild(widget);
-    const double ms = waitFrame(t);
-    delete widget;
-    delete root;
-    delete context;
-    return ms;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    return uibench::firstFrame(map("Page", 1, {{"views", ValueList{map("View", 2, {{"scroll", "auto"},
+                                                                                    {"controls", ValueList{markdown}}})}}}));
 }
 
 } // namespace
@@ -131,15 +79,21 @@ int main(int argc, char **argv)
     // The first document also loads the highlighter and its four grammars.
     const double cold = firstFrame(highlighted);
     firstFrame(plain);
-    QList<double> withCode, without;
+    // A one-line document: what any page costs in a fresh window.
+    const QString line = QStringLiteral("One line.");
+    firstFrame(line);
+    QList<double> withCode, without, small;
     for (int run = 0; run < 5; ++run) {
         withCode.append(firstFrame(highlighted));
         without.append(firstFrame(plain));
+        small.append(firstFrame(line));
     }
     std::printf("BENCH markdown_100kb_first_frame_ms %.1f ms\n", median(withCode));
     std::printf("BENCH markdown_100kb_first_frame_cold_ms %.1f ms\n", cold);
     std::printf("BENCH markdown_100kb_unhighlighted_first_frame_ms %.1f ms\n", median(without));
+    std::printf("BENCH markdown_one_line_first_frame_ms %.1f ms\n", median(small));
     std::printf("RATIO markdown_highlighted_vs_unhighlighted_first_frame %.2f\n", median(withCode) / median(without));
+    std::printf("RATIO markdown_100kb_vs_one_line_first_frame %.2f\n", median(withCode) / median(small));
     std::printf("BENCH markdown_document_bytes %lld bytes\n", qint64(highlighted.toUtf8().size()));
     return 0;
 }

@@ -216,6 +216,30 @@ private slots:
         setUrlOpener({});
     }
 
+    // A long document in a scrolling column: only the runs near the view have items, at the top
+    // and after scrolling to the end, and the document is as tall as all of its runs.
+    void longDocumentMakesRunsInView()
+    {
+        QString doc;
+        for (int i = 0; i < 400; ++i)
+            doc += QStringLiteral("## Part %1\n\nThe words of mark-%1-end run on for a while so that they wrap "
+                                  "in a narrow view, twice or more.\n\n").arg(i);
+        UiHarness h(QSize(400, 300));
+        h.render(ctl("Column", 3, {{"scroll", "auto"}, {"height", 300}, {"controls", ValueList{markdown(doc)}}}));
+        const QString top = runs(h).join("");
+        QVERIFY(top.contains("mark-0-end"));
+        QVERIFY(!top.contains("mark-399-end"));
+        QVERIFY2(runs(h).size() < 20, qPrintable(QString::number(runs(h).size())));
+        QVERIFY(h.find(2)->height() > 400 * 60);
+
+        bool done = false;
+        h.control->invokeMethod("scroll_to", ValueMap{{"offset", -1}}, [&](Value, std::optional<QString>) { done = true; });
+        QTRY_VERIFY(done);
+        QTRY_VERIFY(runs(h).join("").contains("mark-399-end"));
+        QVERIFY(!runs(h).join("").contains("mark-0-end"));
+        QVERIFY(runs(h).size() < 20);
+    }
+
     // An image that cannot be loaded shows the error content in its place.
     void imageError()
     {

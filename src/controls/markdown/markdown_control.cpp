@@ -2,10 +2,13 @@
 // of rich text styled by the style sheets, with code blocks in HighlightView, images through the
 // image pipeline (the "image_error_content" control where one fails) and rules as decorated
 // boxes. Link taps send "tap_link" (after opening the address with "auto_follow_links"), other
-// taps "tap_text"; with "selectable" the text can be selected and changes are reported.
+// taps "tap_text"; with "selectable" the text can be selected and changes are reported. Only
+// the blocks in or near the view have items (MarkdownColumn), so a long document opens at the
+// cost of its first screen.
 
 #include "controls/display/image_view.h"
 #include "controls/markdown/highlight_view.h"
+#include "controls/markdown/markdown_column.h"
 #include "controls/markdown/markdown_controls.h"
 #include "controls/markdown/markdown_document.h"
 #include "controls/navigation/nav_support.h"
@@ -13,7 +16,6 @@
 #include "framework/event_relay.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
-#include "layout/flex_layout.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 #include "painting/box_decoration_item.h"
@@ -21,8 +23,11 @@
 #include "props/text_style.h"
 #include "props/theme.h"
 
+#include <QFont>
 #include <QQuickTextDocument>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace {
 
@@ -40,7 +45,50 @@ struct Slot {
     BoxDecorationItem *ruleLine = nullptr;
 };
 
-class MarkdownControl : public ItemControlView<FlexLayout> {
+// Everything besides a block itself that decides how it looks.
+struct Look {
+    MarkdownStyleSheet sheet, codeSheet;
+    CodeTheme codeTheme;
+    QFont font;
+    QColor textColor, onSurfaceVariant, surfaceContainerHighest;
+    bool selectable = false;
+    bool operator==(const Look &) const = default;
+};
+
+// What a block's height is likely to be before it has been laid out: its visible characters
+// and paragraphs (text) or lines (code).
+struct Estimate {
+    int chars = 0;
+    int lines = 0;
+};
+
+Estimate estimateOf(const MarkdownBlock &block)
+{
+    Estimate e;
+    if (block.kind == MarkdownBlock::Kind::Code) {
+        e.lines = int(block.code.count(QLatin1Char('\n'))) + 1;
+        return e;
+    }
+    const QString &html = block.html;
+    bool inTag = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar ch = html[i];
+        if (ch == QLatin1Char('<')) {
+            inTag = true;
+            const QStringView rest = QStringView(html).mid(i + 1, 3);
+            e.lines += rest.startsWith(QLatin1String("p ")) || rest.startsWith(QLatin1String("p>"))
+                       || rest.startsWith(QLatin1String("li")) || rest.startsWith(QLatin1String("tr"));
+        } else if (ch == QLatin1Char('>')) {
+            inTag = false;
+        } else if (!inTag && ch != QLatin1Char(';')) {
+            ++e.chars; // an entity counts about as many characters as it is long
+        }
+    }
+    e.lines = std::max(1, e.lines);
+    return e;
+}
+
+class MarkdownControl : public ItemControlView<MarkdownColumn> {
 public:
     explicit MarkdownControl(ControlWidget *widget) : ItemControlView(widget)
     {
@@ -48,8 +96,8 @@ public:
     }
     ~MarkdownControl() override
     {
-        for (Slot &slot : m_slots)
-            delete slot.outer;
+        m_destroying = true;
+        m_item->releaseAll();
     }
 
     void build() override
@@ -58,16 +106,22 @@ public:
         VORN_DEBUG(QStringLiteral("Markdown build: %1").arg(c.id()));
         const UiTheme &t = theme();
         const DecorationContext decorations = decorationContext(c, &t.scheme);
-        const MarkdownStyleSheet sheet =
-            parseMarkdownStyleSheet(c.get("md_style_sheet"), t, decorations).value_or(defaultMarkdownStyleSheet(t));
+        Look look;
+        look.sheet = parseMarkdownStyleSheet(c.get("md_style_sheet"), t, decorations).value_or(defaultMarkdownStyleSheet(t));
         // Code blocks: the code style is body-medium in a monospace font unless the code sheet
         // says otherwise; its color is left to the code theme's root entry.
-        MarkdownStyleSheet codeSheet = defaultMarkdownStyleSheet(t);
-        codeSheet.code.color.reset();
+        look.codeSheet = defaultMarkdownStyleSheet(t);
+        look.codeSheet.code.color.reset();
         if (auto given = parseMarkdownStyleSheet(c.get("code_style_sheet"), t, decorations))
-            codeSheet = *given;
-        const CodeTheme codeTheme = parseMarkdownCodeTheme(c.get("code_theme"), &t.scheme);
-        const bool selectable = c.getBool("selectable");
+            look.codeSheet = *given;
+        look.codeTheme = parseMarkdownCodeTheme(c.get("code_theme"), &t.scheme);
+        look.selectable = c.getBool("selectable");
+        look.font.setPixelSize(14);
+        if (!t.fontFamily.isEmpty())
+            look.font.setFamily(t.fontFamily);
+        look.textColor = look.sheet.p.color.value_or(t.scheme.onSurface);
+        look.onSurfaceVariant = t.scheme.onSurfaceVariant;
+        look.surfaceContainerHighest = t.scheme.surfaceContainerHighest;
 
         MarkdownOptions options;
         options.extensions = parseMarkdownExtensionSet(c.get("extension_set"));
@@ -77,89 +131,122 @@ public:
         options.checkedGlyph = checked ? checked->text() : QStringLiteral("[x]");
         options.uncheckedGlyph = unchecked ? unchecked->text() : QStringLiteral("[ ]");
         options.glyphFamily = checked ? checked->fontFamily() : QString();
-        m_document = parseMarkdown(c.getString("value"), sheet, options);
-        m_selectable = selectable;
+        MarkdownDocument document = parseMarkdown(c.getString("value"), look.sheet, options);
 
-        QFont font;
-        font.setPixelSize(14);
-        if (!t.fontFamily.isEmpty())
-            font.setFamily(t.fontFamily);
-        QList<LayoutItem *> kids;
-        const QList<MarkdownBlock> &blocks = m_document.blocks;
-        for (qsizetype i = 0; i < blocks.size(); ++i) {
-            const MarkdownBlock &block = blocks[i];
-            if (i >= m_slots.size() || m_slots[i].kind != block.kind) {
-                if (i < m_slots.size()) {
-                    delete m_slots[i].outer;
-                    m_slots[i] = makeSlot(block.kind);
-                } else {
-                    m_slots.append(makeSlot(block.kind));
-                }
-            }
-            Slot &slot = m_slots[i];
-            qreal below = 0;
-            switch (block.kind) {
-            case MarkdownBlock::Kind::Text:
-                if (slot.html != block.html) {
-                    slot.html = block.html;
-                    auto *doc = qvariant_cast<QQuickTextDocument *>(slot.text->property("textDocument"));
-                    if (doc)
-                        doc->textDocument()->setIndentWidth(sheet.listIndent);
-                    slot.text->setProperty("font", font);
-                    slot.text->setProperty("text", block.html);
-                    // Tables and quotes span the width (their columns share it).
-                    slot.leaf->setExpands(block.html.contains(QLatin1String("<table")));
-                    slot.leaf->markNeedsLayout();
-                }
-                slot.text->setProperty("selectable", selectable);
-                slot.text->setProperty("color", sheet.p.color.value_or(t.scheme.onSurface));
-                break;
-            case MarkdownBlock::Kind::Code: {
-                HighlightView::Params p;
-                p.code = block.code;
-                p.language = block.language;
-                p.theme = codeTheme;
-                p.padding = codeSheet.codeblockPadding;
-                p.decoration = codeSheet.codeblockDecoration;
-                p.textStyle = codeSheet.code;
-                p.onSurfaceVariant = t.scheme.onSurfaceVariant;
-                p.surfaceContainerHighest = t.scheme.surfaceContainerHighest;
-                p.selectable = selectable;
-                slot.code->setParams(p);
-                below = sheet.blockSpacing;
-                break;
-            }
-            case MarkdownBlock::Kind::Image:
-                showImage(slot, block, i);
-                below = sheet.blockSpacing;
-                break;
-            case MarkdownBlock::Kind::Rule: {
-                BoxPaint paint;
-                paint.decoration = sheet.horizontalRuleDecoration;
-                slot.ruleLine->setPaint(paint);
-                const BorderSide top = paint.decoration.border ? paint.decoration.border->top : BorderSide::none();
-                slot.rule->setPadding(QMarginsF(0, top.isNone() ? 1 : top.width, 0, 0));
-                below = sheet.blockSpacing;
-                break;
-            }
-            }
-            slot.outer->setPadding(QMarginsF(block.indent, 0, 0, below));
-            kids.append(slot.outer);
+        // Blocks made so far stay while they and everything that decides their look stay.
+        int unchanged = 0;
+        if (look == m_look) {
+            const QList<MarkdownBlock> &before = m_document.blocks;
+            while (unchanged < before.size() && unchanged < document.blocks.size()
+                   && sameBlock(before[unchanged], document.blocks[unchanged]))
+                ++unchanged;
         }
-        while (m_slots.size() > blocks.size()) {
-            reconcile(QByteArray("image_error:") + QByteArray::number(m_slots.size() - 1), {});
-            delete m_slots.takeLast().outer;
-        }
-        FlexLayout::Params p;
-        p.direction = Axis::Vertical;
-        p.crossAlignment = c.getBool("fit_content", true) ? CrossAxisAlignment::Start : CrossAxisAlignment::Stretch;
-        p.mainSizeMin = c.getBool("shrink_wrap", true);
-        p.rtl = widget()->isRtl();
-        m_item->setParams(p);
-        m_item->setLayoutChildren(kids);
+        m_document = std::move(document);
+        m_look = look;
+        m_estimates.clear();
+        for (const MarkdownBlock &block : std::as_const(m_document.blocks))
+            m_estimates.append(estimateOf(block));
+
+        m_item->setSizing(!c.getBool("fit_content", true), c.getBool("shrink_wrap", true), widget()->isRtl());
+        MarkdownColumn::Blocks blocks;
+        blocks.count = int(m_document.blocks.size());
+        blocks.realize = [this](int i) { return realize(i); };
+        blocks.release = [this](int i, LayoutItem *) { release(i); };
+        blocks.estimate = [this](int i, qreal width) { return estimate(i, width); };
+        m_item->setBlocks(std::move(blocks), unchanged);
     }
 
 private:
+    static bool sameBlock(const MarkdownBlock &a, const MarkdownBlock &b)
+    {
+        return a.kind == b.kind && a.html == b.html && a.code == b.code && a.language == b.language && a.src == b.src
+               && a.title == b.title && a.alt == b.alt && a.indent == b.indent;
+    }
+
+    qreal estimate(int index, qreal width) const
+    {
+        const MarkdownBlock &block = m_document.blocks[index];
+        const Estimate &e = m_estimates[index];
+        const MarkdownStyleSheet &sheet = m_look.sheet;
+        constexpr qreal kLine = 20, kCharWidth = 7.5;
+        switch (block.kind) {
+        case MarkdownBlock::Kind::Text: {
+            const qreal room = std::max<qreal>(40, width - block.indent);
+            const qreal wrapped = std::isfinite(room) ? std::floor(e.chars * kCharWidth / room) : 0;
+            return (e.lines + wrapped) * kLine + e.lines * sheet.blockSpacing;
+        }
+        case MarkdownBlock::Kind::Code:
+            return e.lines * kLine + m_look.codeSheet.codeblockPadding.top() + m_look.codeSheet.codeblockPadding.bottom()
+                   + sheet.blockSpacing;
+        case MarkdownBlock::Kind::Image: return 100 + sheet.blockSpacing;
+        case MarkdownBlock::Kind::Rule: return 1 + sheet.blockSpacing;
+        }
+        return kLine;
+    }
+
+    LayoutItem *realize(int index)
+    {
+        const MarkdownBlock &block = m_document.blocks[index];
+        Slot slot = makeSlot(block.kind);
+        const Look &look = m_look;
+        const MarkdownStyleSheet &sheet = look.sheet;
+        qreal below = 0;
+        switch (block.kind) {
+        case MarkdownBlock::Kind::Text: {
+            slot.html = block.html;
+            auto *doc = qvariant_cast<QQuickTextDocument *>(slot.text->property("textDocument"));
+            if (doc)
+                doc->textDocument()->setIndentWidth(sheet.listIndent);
+            slot.text->setProperty("font", look.font);
+            slot.text->setProperty("text", block.html);
+            // Tables and quotes span the width (their columns share it).
+            slot.leaf->setExpands(block.html.contains(QLatin1String("<table")));
+            slot.text->setProperty("selectable", look.selectable);
+            slot.text->setProperty("color", look.textColor);
+            break;
+        }
+        case MarkdownBlock::Kind::Code: {
+            HighlightView::Params p;
+            p.code = block.code;
+            p.language = block.language;
+            p.theme = look.codeTheme;
+            p.padding = look.codeSheet.codeblockPadding;
+            p.decoration = look.codeSheet.codeblockDecoration;
+            p.textStyle = look.codeSheet.code;
+            p.onSurfaceVariant = look.onSurfaceVariant;
+            p.surfaceContainerHighest = look.surfaceContainerHighest;
+            p.selectable = look.selectable;
+            slot.code->setParams(p);
+            below = sheet.blockSpacing;
+            break;
+        }
+        case MarkdownBlock::Kind::Image:
+            showImage(slot, block, index);
+            below = sheet.blockSpacing;
+            break;
+        case MarkdownBlock::Kind::Rule: {
+            BoxPaint paint;
+            paint.decoration = sheet.horizontalRuleDecoration;
+            slot.ruleLine->setPaint(paint);
+            const BorderSide top = paint.decoration.border ? paint.decoration.border->top : BorderSide::none();
+            slot.rule->setPadding(QMarginsF(0, top.isNone() ? 1 : top.width, 0, 0));
+            below = sheet.blockSpacing;
+            break;
+        }
+        }
+        slot.outer->setPadding(QMarginsF(block.indent, 0, 0, below));
+        m_slots.insert(index, slot);
+        return slot.outer;
+    }
+
+    void release(int index)
+    {
+        const Slot slot = m_slots.take(index);
+        if (slot.kind == MarkdownBlock::Kind::Image && !m_destroying)
+            reconcile(QByteArray("image_error:") + QByteArray::number(index), {});
+        delete slot.outer;
+    }
+
     Slot makeSlot(MarkdownBlock::Kind kind)
     {
         Slot slot{kind};
@@ -241,7 +328,7 @@ private:
             c->triggerEvent(QStringLiteral("tap_link"), href.isEmpty() ? Value() : Value(href));
         } else if (name == QLatin1String("tap")) {
             c->triggerEvent(QStringLiteral("tap_text"));
-        } else if (name == QLatin1String("selection") && m_selectable) {
+        } else if (name == QLatin1String("selection") && m_look.selectable) {
             const QVariantMap m = data.toMap();
             const int start = m.value("start").toInt(), end = m.value("end").toInt(), cursor = m.value("cursor").toInt();
             TextSelection selection;
@@ -265,9 +352,11 @@ private:
     }
 
     EventRelay *m_relay;
-    QList<Slot> m_slots;
+    QHash<int, Slot> m_slots; // the blocks that have items (those in view)
     MarkdownDocument m_document;
-    bool m_selectable = false;
+    QList<Estimate> m_estimates;
+    bool m_destroying = false;
+    Look m_look;
 };
 
 } // namespace

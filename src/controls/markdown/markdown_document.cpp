@@ -28,6 +28,8 @@ QString alignAttribute(Qt::Alignment align)
 
 QString px(qreal v) { return QString::number(v, 'f', 1) + QStringLiteral("px"); }
 
+constexpr qsizetype kLongRun = 2000; // characters of rich text
+
 class Renderer {
 public:
     Renderer(const MarkdownStyleSheet &sheet, const MarkdownOptions &options) : s(sheet), o(options) {}
@@ -296,6 +298,10 @@ private:
             close();
             break;
         }
+        // A long run of rich text ends between top-level blocks, so that the view makes and lays
+        // out only the runs in view.
+        if (m_open.isEmpty() && m_html.size() >= kLongRun)
+            flush();
         return 0;
     }
 

@@ -31,6 +31,7 @@ struct MarkdownStyleSheet {
     std::array<Qt::Alignment, 6> hAlign{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft,
                                         Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
     QColor tableBorderColor; // always the theme's divider color
+    bool operator==(const MarkdownStyleSheet &) const = default;
 };
 
 // The sheet of the theme with nothing replaced.
