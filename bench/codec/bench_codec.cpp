@@ -1,7 +1,12 @@
 // Codec speed against msgpack-cxx on the same bytes, in the same run, and the cost of a value
 // that arrives in 4 KB chunks against the same value in one piece. Prints BENCH and RATIO lines.
+//
+// Decoding is compared with the reference's zero-copy unpack (texts as views of the input, as
+// ours keeps them) followed by the UTF-8 check ours must make of every text; the ratios against
+// the bare zero-copy unpack and against its copying mode are printed beside it.
 
 #include "transport/msgpack_codec.h"
+#include "transport/msgpack_detail.h"
 #include "transport/streaming_msgpack_deserializer.h"
 
 #include <msgpack.hpp>
@@ -125,6 +130,27 @@ msgpack::object toObject(const Value &v, msgpack::zone &zone)
     }
 }
 
+// What our decoder does beyond the reference's zero-copy unpack: every text must be well-formed
+// UTF-8. The same checker runs over the reference's texts, so both sides do the same work.
+bool textsValid(const msgpack::object &o)
+{
+    switch (o.type) {
+    case msgpack::type::STR:
+        return msgpack_detail::isValidUtf8(reinterpret_cast<const uchar *>(o.via.str.ptr), qsizetype(o.via.str.size));
+    case msgpack::type::ARRAY:
+        for (uint32_t i = 0; i < o.via.array.size; ++i)
+            if (!textsValid(o.via.array.ptr[i]))
+                return false;
+        return true;
+    case msgpack::type::MAP:
+        for (uint32_t i = 0; i < o.via.map.size; ++i)
+            if (!textsValid(o.via.map.ptr[i].key) || !textsValid(o.via.map.ptr[i].val))
+                return false;
+        return true;
+    default: return true;
+    }
+}
+
 // Best of `reps` runs, in microseconds of this thread's processor time: the machine is
 // shared, and wall-clock time would count the waits for a core.
 double threadMicros()
@@ -201,22 +227,33 @@ int main(int argc, char **argv)
                 handles.push_back(msgpack::unpack(in.bytes.constData(), size_t(in.bytes.size()), off));
             g_sink += handles.size();
         });
-        const double refView = bestOf(in.reps, [&] {
-            std::vector<msgpack::object_handle> handles;
-            std::size_t off = 0;
-            auto always = [](msgpack::type::object_type, std::size_t, void *) { return true; };
-            while (off < size_t(in.bytes.size()))
-                handles.push_back(
-                    msgpack::unpack(in.bytes.constData(), size_t(in.bytes.size()), off, always));
-            g_sink += handles.size();
-        });
+        // The fair reference: texts and bin values as views of the input, as ours hands them out.
+        auto zeroCopy = [&](bool checkTexts) {
+            return bestOf(in.reps, [&] {
+                std::vector<msgpack::object_handle> handles;
+                std::size_t off = 0;
+                auto always = [](msgpack::type::object_type, std::size_t, void *) { return true; };
+                while (off < size_t(in.bytes.size())) {
+                    handles.push_back(
+                        msgpack::unpack(in.bytes.constData(), size_t(in.bytes.size()), off, always));
+                    if (checkTexts && !textsValid(handles.back().get()))
+                        std::abort();
+                }
+                g_sink += handles.size();
+            });
+        };
+        const double refView = zeroCopy(false);
+        const double refViewChecked = zeroCopy(true);
         std::printf("BENCH decode_%s_ours %.1f us\n", in.name, ours);
         std::printf("BENCH decode_%s_msgpack_cxx %.1f us\n", in.name, ref);
         std::printf("BENCH decode_%s_msgpack_cxx_zero_copy %.1f us\n", in.name, refView);
-        std::printf("RATIO decode_vs_msgpack_cxx_%s %.3f\n", in.name, ours / ref);
+        std::printf("BENCH decode_%s_msgpack_cxx_zero_copy_utf8_checked %.1f us\n", in.name, refViewChecked);
+        std::printf("RATIO decode_vs_msgpack_cxx_%s %.3f\n", in.name, ours / refViewChecked);
+        std::printf("RATIO decode_vs_msgpack_cxx_unchecked_%s %.3f\n", in.name, ours / refView);
+        std::printf("RATIO decode_vs_msgpack_cxx_copying_%s %.3f\n", in.name, ours / ref);
         oursDecodeTotal += ours;
-        refDecodeTotal += ref;
-        decodeLogSum += std::log(ours / ref);
+        refDecodeTotal += refViewChecked;
+        decodeLogSum += std::log(ours / refViewChecked);
         ++measured;
 
         // Encoding: the same values; the reference packs equivalent msgpack objects.

@@ -46,6 +46,10 @@ QProcessEnvironment privateHome(const QString &root)
     QDir().mkpath(root + "/home/run");
     QFile::setPermissions(root + "/home/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.remove("VORN_HIDE_WINDOW_ON_START");
+    // Real windows on the X server, whatever platform this process was started with (the bench
+    // runner sets the offscreen one, which skips creating a rendering context).
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        env.remove("QT_QPA_PLATFORM");
     return env;
 }
 
@@ -86,11 +90,16 @@ double timeUntil(const QString &program, const QStringList &args, const QProcess
     return elapsed;
 }
 
-double median(QList<double> values)
+double quantile(QList<double> values, double q)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+    return values.isEmpty() ? -1 : values.at(qsizetype(q * double(values.size() - 1) + 0.5));
 }
+
+double median(const QList<double> &values) { return quantile(values, 0.5); }
+
+// The middle half's width: how much the rounds disagree, unmoved by one stalled round.
+double spread(const QList<double> &values) { return quantile(values, 0.75) - quantile(values, 0.25); }
 
 } // namespace
 
@@ -118,7 +127,7 @@ int main(int argc, char **argv)
     }
 
     QCoreApplication app(argc, argv);
-    std::printf("platform: %s\n", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "X11");
+    std::printf("platform: %s\n", qEnvironmentVariableIsEmpty("DISPLAY") ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")) : "X11");
     QTemporaryDir tmp;
     const QString appDir = tmp.filePath("hello");
     QDir().mkpath(appDir);
@@ -148,7 +157,9 @@ int main(int argc, char **argv)
     if (firstLaunch < 0)
         return 1;
 
-    constexpr int rounds = 7;
+    // Rounds interleave the three starts, so a busy spell of the machine hits all of them; each
+    // round also gives its own ratio.
+    constexpr int rounds = 11;
     QList<double> packaged, window, python;
     for (int i = 0; i < rounds; ++i) {
         // Rotate the order so that neither side always runs on a warmer machine.
@@ -171,11 +182,18 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    const double p = median(packaged), w = median(window), py = median(python);
+    QList<double> ratios;
+    for (int i = 0; i < rounds; ++i)
+        ratios << packaged[i] / (window[i] + python[i]);
     std::printf("BENCH host_packaged_first_launch %.1f ms\n", firstLaunch);
-    std::printf("BENCH host_packaged_start %.1f ms\n", p);
-    std::printf("BENCH host_bare_quick_window %.1f ms\n", w);
-    std::printf("BENCH host_bare_python %.1f ms\n", py);
-    std::printf("RATIO packaged_start_vs_baseline %.2f\n", p / (w + py));
+    std::printf("BENCH host_packaged_start %.1f ms\n", median(packaged));
+    std::printf("BENCH host_packaged_start_spread %.1f ms\n", spread(packaged));
+    std::printf("BENCH host_bare_quick_window %.1f ms\n", median(window));
+    std::printf("BENCH host_bare_quick_window_spread %.1f ms\n", spread(window));
+    std::printf("BENCH host_bare_python %.1f ms\n", median(python));
+    std::printf("BENCH host_bare_python_spread %.1f ms\n", spread(python));
+    // The median of the rounds' own ratios, and their spread.
+    std::printf("RATIO packaged_start_vs_baseline %.2f\n", median(ratios));
+    std::printf("RATIO packaged_start_vs_baseline_spread %.2f\n", spread(ratios));
     return 0;
 }

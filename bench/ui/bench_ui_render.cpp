@@ -1,5 +1,6 @@
-// First frame, patch-to-frame and memory of pages of mixed controls, against a hand-written QML
-// page with the same items measured in the same run. Run under an X server (xvfb-run).
+// First frame, patch work and patch-to-frame, and memory of pages of mixed controls, against a
+// hand-written QML page with the same items measured in the same run. Run under an X server
+// (xvfb-run).
 
 #include "framework/control_widget.h"
 #include "layout/layout_item.h"
@@ -7,7 +8,7 @@
 #include "models/weak_value_map.h"
 
 #include <QAtomicInteger>
-#include <QDateTime>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -87,14 +88,30 @@ qint64 residentKb()
     return parts.value(1).toLongLong() * 4; // pages of 4 KB
 }
 
-class FrameWaiter {
+// One steady clock for every mark of this benchmark, in nanoseconds.
+qint64 nowNs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
+}
+
+class FrameWaiter : public QObject {
 public:
     explicit FrameWaiter(QQuickWindow *window) : m_window(window)
     {
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { m_frames.fetchAndAddOrdered(1); },
                          Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
-                         [this] { m_syncNs.storeRelease(QDateTime::currentMSecsSinceEpoch()); }, Qt::DirectConnection);
+        // Emitted on this thread once the frame's polish pass (our layout) is done, before the
+        // scene is synchronised with the renderer.
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
+            if (m_frameBeginNs && !m_polishEndNs)
+                m_polishEndNs = nowNs();
+        }, Qt::DirectConnection);
+        window->installEventFilter(this);
     }
     // Waits for the next frame after now; the time from `since` to that frame in ms.
     double waitFrame(const QElapsedTimer &since)
@@ -107,14 +124,26 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         return since.nsecsElapsed() / 1e6;
     }
+    // Forgets the marks of the last frame: the next frame sets them again.
+    void arm() { m_frameBeginNs = m_polishEndNs = 0; }
+    // When the next frame began on this thread (the render loop's update request reached the
+    // window) and when its polish pass ended; 0 until then.
+    qint64 frameBeginNs() const { return m_frameBeginNs; }
+    qint64 polishEndNs() const { return m_polishEndNs; }
 
-private:
-public:
-    QAtomicInteger<qint64> m_syncNs{0};
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && !m_frameBeginNs)
+            m_frameBeginNs = nowNs();
+        return false;
+    }
 
 private:
     QQuickWindow *m_window;
     QAtomicInteger<int> m_frames{0};
+    qint64 m_frameBeginNs = 0;
+    qint64 m_polishEndNs = 0;
 };
 
 struct Scene {
@@ -243,7 +272,7 @@ int main(int argc, char **argv)
         themeSwitch10k = scene.frames.waitFrame(t);
     }
 
-    QList<double> ours, theirs, patches, syncs;
+    QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait;
     for (int run = 0; run < 5; ++run) {
         Scene scene;
         ours.append(scene.showPage(1000));
@@ -256,16 +285,26 @@ int main(int argc, char **argv)
                 idle.append(scene.frames.waitFrame(t));
             }
             std::printf("BENCH idle_frame_1000_controls_ms %.2f ms\n", median(idle));
-            // One property of one text, to the frame that shows it.
+            // One property of one text. Our own work: the patch applied with the views'
+            // properties set, plus the layout pass of the next frame. Then the render loop's
+            // wait before that frame begins, and the time to the frame on screen.
             for (int i = 0; i < 20; ++i) {
                 ControlPtr text = scene.host.controls().get(10 + 5 * (i * 7 % 200));
+                const ValueList patch{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}};
+                scene.frames.arm();
                 QElapsedTimer t;
                 t.start();
-                const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
-                text->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}},
-                                 &scene.host);
+                const qint64 applyStart = nowNs();
+                text->applyPatch(patch, &scene.host);
+                const qint64 applyEnd = nowNs();
                 patches.append(scene.frames.waitFrame(t));
-                syncs.append(double(scene.frames.m_syncNs.loadAcquire() - startMs));
+                const qint64 begin = scene.frames.frameBeginNs(), polished = scene.frames.polishEndNs();
+                if (begin < applyEnd || polished < begin)
+                    continue; // the frame's marks were missed: no figure rather than a wrong one
+                patchApply.append((applyEnd - applyStart) / 1e3);
+                patchLayout.append((polished - begin) / 1e3);
+                patchWork.append((applyEnd - applyStart + polished - begin) / 1e3);
+                patchWait.append((begin - applyEnd) / 1e6);
             }
         }
         theirs.append(baselineFirstFrame(1000));
@@ -278,7 +317,10 @@ int main(int argc, char **argv)
     std::printf("BENCH theme_switch_10000_controls_ms %.1f ms\n", themeSwitch10k);
     std::printf("RATIO theme_switch_vs_first_frame_10000 %.2f\n", first10k > 0 ? themeSwitch10k / first10k : 0.0);
     std::printf("BENCH patch_to_frame_ms %.2f ms\n", median(patches));
-    std::printf("BENCH patch_to_scene_sync_ms %.2f ms\n", median(syncs));
+    std::printf("BENCH patch_apply_us %.1f us\n", median(patchApply));
+    std::printf("BENCH patch_layout_us %.1f us\n", median(patchLayout));
+    std::printf("BENCH patch_work_us %.1f us\n", median(patchWork));
+    std::printf("BENCH patch_frame_start_wait_ms %.2f ms\n", median(patchWait));
     std::printf("BENCH qt_baseline_first_frame_1000_ms %.1f ms\n", baseline);
     std::printf("BENCH qt_baseline_idle_frame_1000_ms %.2f ms\n", g_baselineIdleMs);
     std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);

@@ -29,6 +29,9 @@ struct StreamingMsgpackDeserializer::Scan {
     bool scanning = false;
     MsgpackScanner skipper;
     Mode mode = Mode::Value;
+    // Set by a fault, cleared by the next good message: the values after a fault take the scan
+    // straight away, so a run of garbage does not also pay for a failed one-pass read per try.
+    bool recovering = false;
     qsizetype faultStart = 0;
     qsizetype skipEnd = 0;
 
@@ -78,6 +81,25 @@ QString errorText()
     }
 }
 
+// The value at `offset` read with every check in one pass when it is whole, sound and within
+// the limit; otherwise false with `offset` unchanged.
+bool readWhole(const QByteArray &bytes, qsizetype &offset, qint64 limit, Value &value)
+{
+    qsizetype end = offset;
+    try {
+        value = decodeMsgpack(bytes, end);
+    } catch (...) {
+        value = Value();
+        return false;
+    }
+    if (end - offset > limit) {
+        value = Value();
+        return false;
+    }
+    offset = end;
+    return true;
+}
+
 } // namespace
 
 StreamingMsgpackDeserializer::StreamingMsgpackDeserializer(qint64 maxMessageBytes)
@@ -106,6 +128,7 @@ void StreamingMsgpackDeserializer::clear()
 {
     m_buffer.clear();
     m_scan->scanning = false;
+    m_scan->recovering = false;
     m_scan->mode = Scan::Mode::Value;
 }
 
@@ -131,23 +154,31 @@ void StreamingMsgpackDeserializer::process(const QByteArray &bytes, qsizetype &o
                 return;
             const qsizetype start = offset;
             try {
-                // Every value goes through the scanner, whole or not: it alone decides which
-                // fault a value has and where (a header claiming more than the limit before
-                // any error further in), so how the bytes were cut cannot change the outcome.
-                if (!s.scanning) {
-                    s.scanner.reset(start);
-                    s.scanning = true;
+                // A value that is whole and sound is read in one checked pass. Anything else (a
+                // value cut short, any fault, a value beyond the limit) is taken again from its
+                // start by the scanner, which alone decides which fault a value has and where (a
+                // header claiming more than the limit before any error further in), so how the
+                // bytes were cut cannot change the outcome. The one-pass attempt is made once per
+                // value, so a value that arrives in many chunks is not read again per chunk.
+                Value value;
+                if (s.scanning || s.recovering || !readWhole(bytes, offset, m_limit, value)) {
+                    if (!s.scanning) {
+                        s.scanner.reset(start);
+                        s.scanning = true;
+                    }
+                    if (s.scanner.scan(bytes.constData(), size) == MsgpackScanner::Result::NeedMore)
+                        return;
+                    s.scanning = false;
+                    value = msgpack_detail::decodePrevalidated(bytes, offset);
                 }
-                if (s.scanner.scan(bytes.constData(), size) == MsgpackScanner::Result::NeedMore)
-                    return;
-                s.scanning = false;
-                Value value = msgpack_detail::decodePrevalidated(bytes, offset);
                 if (isMessageShape(value)) {
                     out.append(std::move(value));
+                    s.recovering = false;
                 } else {
                     fault(QStringLiteral("A received value is not a message [action, {key: value}]: ") +
                               value.toText().left(200),
                           firstError);
+                    s.recovering = true;
                     offset = start + 1;
                     s.mode = Mode::Resync;
                 }
@@ -155,6 +186,7 @@ void StreamingMsgpackDeserializer::process(const QByteArray &bytes, qsizetype &o
                 throw;
             } catch (...) {
                 fault(errorText(), firstError);
+                s.recovering = true;
                 s.scanning = false;
                 offset = start;
                 s.faultStart = start;

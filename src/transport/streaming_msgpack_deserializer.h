@@ -3,11 +3,12 @@
 // Cuts a byte stream of concatenated messages (MessagePack values, no length prefix) into
 // whole values.
 //
-// A value that arrives over many chunks is not re-decoded for every chunk: a resumable scan
-// that reads only headers and lengths (and checks texts, extension payloads, nesting and the
-// size limit) finds where the value ends, and the value is built once, when it is whole,
-// without checking again. Every value takes that path, whole or not, so where the chunks
-// were cut never changes which fault a value has.
+// A value that is whole when first looked at is read in one pass that checks everything. A
+// value that is not (cut short, faulty, or beyond the size limit) is not re-decoded for every
+// chunk: a resumable scan that reads only headers and lengths (and checks texts, extension
+// payloads, nesting and the size limit) finds where the value ends, and the value is built
+// once, when it is whole, without checking again. The scan alone decides which fault a value
+// has, so where the chunks were cut never changes it.
 //
 // Faults cost only what is malformed:
 // - a value whose frame is sound but whose content is bad (malformed UTF-8, an extension
