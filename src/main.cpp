@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     QStringList rest = commandLine;
     diagnostics::setEnabled(vorn::app::takeDebugFlag(rest));
     const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
+    vorn::app::drawChangesWithoutIdleWait();
     VORN_DEBUG(QStringLiteral("Renderer: ") + renderer.reason);
 
     vorn::app::PrepareOptions options;

@@ -37,4 +37,10 @@ RendererChoice applyRenderer()
     return choice;
 }
 
+void drawChangesWithoutIdleWait()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 } // namespace vorn::app

@@ -32,4 +32,11 @@ bool machineHasGpu();
 // before the first window is made). Gives the choice.
 RendererChoice applyRenderer();
 
+// A window asks for its next frame through an update request, which Qt delivers after an idle
+// wait (QT_QPA_UPDATE_IDLE_TIME, 5 ms unless set): every change waited that long before it was
+// drawn. Animations stay paced by the animation driver (one frame per 16 ms), so without the wait
+// only a change's first frame comes sooner. Keeps a value the user set. Call it before the first
+// window is made.
+void drawChangesWithoutIdleWait();
+
 } // namespace vorn::app

@@ -1,5 +1,5 @@
 // The choice of the scene graph renderer: the user's word, then Qt's own variables, then the
-// machine.
+// machine; and update requests without Qt's idle wait.
 
 #include "app/renderer.h"
 
@@ -42,6 +42,16 @@ private slots:
         const vorn::app::RendererChoice choice = chooseRenderer(vornRenderer, qtChoiceSet, hasGpu);
         QCOMPARE(choice.software, software);
         QVERIFY2(choice.reason.contains(reasonHas), qPrintable(choice.reason));
+    }
+
+    void updateRequestsComeWithoutIdleWaitUnlessTheUserSetOne()
+    {
+        qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
+        vorn::app::drawChangesWithoutIdleWait();
+        QCOMPARE(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), QByteArray("0"));
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "12");
+        vorn::app::drawChangesWithoutIdleWait();
+        QCOMPARE(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), QByteArray("12"));
     }
 };
 
