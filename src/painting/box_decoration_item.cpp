@@ -19,24 +19,25 @@
 namespace {
 
 QAtomicInteger<quint64> g_rasterizations{0};
+QAtomicInteger<qint64> g_budget{64 * 1024 * 1024};
 
 // Textures of painted boxes, shared by the items of one window. Entries are counted by the
-// nodes that show them; unused ones are kept a while (a box that comes back, a hover that
-// returns) and dropped oldest first. Lives on the render thread of its window.
+// nodes that show them; unused ones are kept (a box that comes back, a hover that returns) while
+// all entries together stay within the byte budget, least recently used dropped first after
+// each synchronization. Lives on the render thread of its window.
 class TextureCache {
 public:
     struct Entry {
         QSGTexture *texture = nullptr;
+        qint64 bytes = 0;
         int users = 0;
         quint64 lastUse = 0;
     };
 
     static std::shared_ptr<TextureCache> of(QQuickWindow *window)
     {
-        static QMutex mutex;
-        static QHash<QQuickWindow *, std::shared_ptr<TextureCache>> caches;
-        QMutexLocker lock(&mutex);
-        auto &cache = caches[window];
+        QMutexLocker lock(&s_mutex);
+        auto &cache = s_caches[window];
         if (!cache) {
             cache = std::make_shared<TextureCache>();
             std::weak_ptr<TextureCache> weak = cache;
@@ -45,12 +46,24 @@ public:
                 if (auto c = weak.lock())
                     c->clear();
             }, Qt::DirectConnection);
+            // Once the frame's nodes have taken and given back their textures (a box that moved
+            // from one item to another is still cached).
+            QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [weak] {
+                if (auto c = weak.lock())
+                    c->trim();
+            }, Qt::DirectConnection);
             QObject::connect(window, &QObject::destroyed, [window] {
-                QMutexLocker lock(&mutex);
-                caches.remove(window);
+                QMutexLocker lock(&s_mutex);
+                s_caches.remove(window);
             });
         }
         return cache;
+    }
+    static qint64 bytesOf(QQuickWindow *window)
+    {
+        QMutexLocker lock(&s_mutex);
+        const auto cache = s_caches.value(window);
+        return cache ? cache->m_bytes.loadRelaxed() : 0;
     }
 
     ~TextureCache() { clear(); }
@@ -66,49 +79,53 @@ public:
     }
     QSGTexture *insert(const QByteArray &key, QSGTexture *texture)
     {
-        m_entries.insert(key, Entry{texture, 1, ++m_clock});
+        const QSize size = texture->textureSize();
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        m_entries.insert(key, Entry{texture, bytes, 1, ++m_clock});
+        m_bytes.fetchAndAddRelaxed(bytes);
         return texture;
     }
     void release(const QByteArray &key)
     {
         auto it = m_entries.find(key);
-        if (it == m_entries.end())
-            return;
-        if (--it->users > 0)
-            return;
-        ++m_unused;
-        if (m_unused > kKeepUnused)
-            evict();
+        if (it != m_entries.end())
+            --it->users;
     }
     void clear()
     {
         for (const Entry &e : std::as_const(m_entries))
             delete e.texture;
         m_entries.clear();
-        m_unused = 0;
+        m_bytes.storeRelaxed(0);
     }
 
-private:
-    static constexpr int kKeepUnused = 128;
-    void evict()
+    // Drops unused entries, least recently used first, until the cache fits its budget (the
+    // textures on screen stay whatever they cost).
+    void trim()
     {
-        // Drop the older half of the unused entries.
+        const qint64 budget = g_budget.loadRelaxed();
+        if (m_bytes.loadRelaxed() <= budget)
+            return;
         QList<std::pair<quint64, QByteArray>> unused;
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
             if (it->users <= 0)
                 unused.append({it->lastUse, it.key()});
         std::sort(unused.begin(), unused.end());
-        for (qsizetype i = 0; i < unused.size() / 2 + 1 && i < unused.size(); ++i) {
-            delete m_entries.take(unused[i].second).texture;
+        for (const auto &[lastUse, key] : std::as_const(unused)) {
+            if (m_bytes.loadRelaxed() <= budget)
+                break;
+            const Entry e = m_entries.take(key);
+            m_bytes.fetchAndSubRelaxed(e.bytes);
+            delete e.texture;
         }
-        m_unused = 0;
-        for (const Entry &e : std::as_const(m_entries))
-            m_unused += e.users <= 0;
     }
 
+private:
+    static inline QMutex s_mutex;
+    static inline QHash<QQuickWindow *, std::shared_ptr<TextureCache>> s_caches;
     QHash<QByteArray, Entry> m_entries;
+    QAtomicInteger<qint64> m_bytes{0};
     quint64 m_clock = 0;
-    int m_unused = 0;
 };
 
 // A node that shows one cached texture and gives it back when it goes.
@@ -140,7 +157,7 @@ private:
 bool isPlainRect(const BoxPaint &p)
 {
     const BoxDecoration &d = p.decoration;
-    return !p.shape && d.color && !d.gradient && !d.image && d.shadows.isEmpty() && d.shape == BoxShape::Rectangle
+    return !p.shape && !p.colorFilter && d.color && !d.gradient && !d.image && d.shadows.isEmpty() && d.shape == BoxShape::Rectangle
            && (!d.borderRadius || d.borderRadius->isZero()) && !d.blendMode
            && (!d.border
                || (d.border->top.isNone() && d.border->right.isNone() && d.border->bottom.isNone()
@@ -225,6 +242,21 @@ BoxDecorationItem::~BoxDecorationItem() = default;
 quint64 BoxDecorationItem::rasterizations()
 {
     return g_rasterizations.loadRelaxed();
+}
+
+void BoxDecorationItem::setTextureCacheBudget(qint64 bytes)
+{
+    g_budget.storeRelaxed(bytes);
+}
+
+qint64 BoxDecorationItem::textureCacheBudget()
+{
+    return g_budget.loadRelaxed();
+}
+
+qint64 BoxDecorationItem::textureCacheBytes(QQuickWindow *window)
+{
+    return TextureCache::bytesOf(window);
 }
 
 void BoxDecorationItem::registerQmlType()

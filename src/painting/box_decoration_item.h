@@ -9,7 +9,8 @@
 //                                                            // borders, shadows, gradient colors
 // A plain rectangle of one color becomes a rectangle node; everything else is rasterized once
 // per distinct (decoration, size, pixel ratio) into a texture that all items of the window share,
-// so a thousand equal boxes cost one rasterization. Shadows and outside borders are drawn beyond
+// so a thousand equal boxes cost one rasterization; textures no longer shown are kept within a
+// byte budget per window (setTextureCacheBudget()). Shadows and outside borders are drawn beyond
 // the item's rectangle (boxpainter::overflow) without changing its size.
 //
 // From QML (import Vorn.Painting): `BoxDecoration { decoration: ({bgcolor: "#6750a4",
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QVariant>
 
+class QQuickWindow;
 class QVariantAnimation;
 
 Q_DECLARE_METATYPE(BoxPaint)
@@ -67,6 +69,12 @@ public:
 
     // Number of rasterizations done by all items (tests use it to see the texture cache work).
     static quint64 rasterizations();
+    // The bytes that the textures of one window may take (64 MB unless set): beyond it, textures
+    // that no item shows are dropped, least recently used first.
+    static void setTextureCacheBudget(qint64 bytes);
+    static qint64 textureCacheBudget();
+    // The bytes that the window's box textures take now.
+    static qint64 textureCacheBytes(QQuickWindow *window);
 
     // Registers the QML type (Vorn.Painting 1.0, BoxDecoration); done once, by the render context.
     static void registerQmlType();

@@ -329,7 +329,7 @@ bool BoxPaint::isEmpty() const
 {
     const BoxDecoration &d = decoration;
     const bool side = shape ? !shape->side.isNone() : (d.border && hasBorder(*d.border));
-    return !d.color && !d.gradient && !d.image && d.shadows.isEmpty() && !side;
+    return !d.color && !d.gradient && !d.image && d.shadows.isEmpty() && !side && !colorFilter;
 }
 
 namespace boxpainter {
@@ -415,6 +415,11 @@ QImage render(const BoxPaint &boxPaint, QSizeF size, qreal dpr, const QImage &im
     out.fill(Qt::transparent);
     QPainter painter(&out);
     paint(painter, QRectF(QPointF(m.left(), m.top()), size), boxPaint, image);
+    if (const auto &f = boxPaint.colorFilter) {
+        // The filter color is the source, what was drawn the destination.
+        painter.setCompositionMode(compositionMode(f->blendMode));
+        painter.fillRect(QRectF(QPointF(0, 0), full), f->color);
+    }
     return out;
 }
 
@@ -435,6 +440,8 @@ QByteArray cacheKey(const BoxPaint &paint)
     QDataStream out(&key, QIODevice::WriteOnly);
     const BoxDecoration &d = paint.decoration;
     out << d.color.has_value() << (d.color ? d.color->rgba() : QRgb(0));
+    out << paint.colorFilter.has_value() << (paint.colorFilter ? paint.colorFilter->color.rgba() : QRgb(0))
+        << int(paint.colorFilter ? paint.colorFilter->blendMode : BlendMode::SrcOver);
     out << d.gradient.has_value();
     if (const auto &g = d.gradient) {
         out << int(g->kind) << qint32(g->colors.size());

@@ -30,6 +30,9 @@ struct BoxPaint {
     BoxDecoration decoration;
     // When set, its outline replaces the decoration's shape and radii and its side is the border.
     std::optional<OutlinedBorder> shape;
+    // When set, its color is blended with its mode over everything drawn (a container's color
+    // filter on its own surface).
+    std::optional<ColorFilter> colorFilter;
 
     // True when nothing would be drawn.
     bool isEmpty() const;
@@ -45,8 +48,9 @@ QMarginsF overflow(const BoxPaint &paint);
 // Paints the whole decoration for the box rect. image is the decoded decoration image (null
 // when there is none or it is not loaded yet). The painter needs overflow() room around rect.
 void paint(QPainter &painter, const QRectF &rect, const BoxPaint &paint, const QImage &image = {});
-// The decoration rendered into a transparent image of (box size + overflow) x dpr; the box
-// sits at (overflow.left, overflow.top) in logical pixels.
+// The decoration rendered into a transparent image of (box size + overflow) x dpr, color
+// filtered when the paint says so; the box sits at (overflow.left, overflow.top) in logical
+// pixels.
 QImage render(const BoxPaint &paint, QSizeF size, qreal dpr, const QImage &image = {});
 
 // The two shadows of a Material elevation: a tight key shadow below and a wide ambient one

@@ -3,6 +3,8 @@
 
 #include "ui_harness.h"
 
+#include "painting/box_decoration_item.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QWheelEvent>
@@ -255,6 +257,21 @@ private slots:
             << ValueMap{{"bgcolor", "#ff0000"}, {"content", ctl("Container", 4, {{"bgcolor", "#00ff00"}, {"width", 100}, {"height", 100}})},
                         {"foreground_decoration", ValueMap{{"border", ValueMap{{"top", ValueMap{{"width", 10}, {"color", "#0000ff"}}}}}}}}
             << Samples{{{50, 4}, blue, 2}, {{50, 50}, green, 2}};
+        const Value fill = ctl("Container", 4, {{"bgcolor", "#00ff00"}, {"width", 100}, {"height", 100}});
+        QTest::newRow("content cut to the rounded corners")
+            << ValueMap{{"border_radius", 30}, {"content", fill}}
+            << Samples{{{2, 2}, QColor(), 2}, {{97, 97}, QColor(), 2}, {{50, 2}, green, 2}, {{50, 50}, green, 2}};
+        QTest::newRow("content cut to a circle")
+            << ValueMap{{"shape", "circle"}, {"content", fill}}
+            << Samples{{{10, 10}, QColor(), 2}, {{50, 3}, green, 2}, {{50, 50}, green, 2}};
+        QTest::newRow("rounded corners without clip")
+            << ValueMap{{"border_radius", 30}, {"clip_behavior", "none"}, {"content", fill}}
+            << Samples{{{2, 2}, green, 2}, {{97, 97}, green, 2}};
+        QTest::newRow("color filter over surface and content")
+            << ValueMap{{"bgcolor", "#ffffff"}, {"alignment", ValueMap{{"x", 0}, {"y", -1}}},
+                        {"content", ctl("Container", 4, {{"bgcolor", "#00ff00"}, {"width", 100}, {"height", 50}})},
+                        {"color_filter", ValueMap{{"color", "#ff0000"}, {"blend_mode", "multiply"}}}}
+            << Samples{{{50, 25}, QColor(0, 0, 0), 3}, {{50, 75}, red, 3}};
     }
     void decorations()
     {
@@ -276,6 +293,47 @@ private slots:
                                     .arg(s.at.y())
                                     .arg(shot.pixelColor(at).name(), want.name())));
         }
+    }
+
+    // Box textures that no box shows any more are kept within the window's byte budget, least
+    // recently used dropped first; boxes that come back while theirs is kept are not painted again.
+    void boxTexturesStayWithinBudget()
+    {
+        const qint64 saved = BoxDecorationItem::textureCacheBudget();
+        const qint64 one = 40 * 40 * 4; // a 40 x 40 box at pixel ratio 1, nothing drawn outside it
+        BoxDecorationItem::setTextureCacheBudget(7 * one);
+        // Boxes of different colors: red 20 * i for each i, with the green given. Each page has
+        // ids of its own (the next one is made while the last one is still up).
+        qint64 ids = 0;
+        auto boxes = [&](const QList<int> &reds, int green) {
+            ids += 100;
+            ValueList list;
+            for (int i : reds)
+                list.append(ctl("Container", ids + 10 + list.size(), {{"width", 40}, {"height", 40}, {"border_radius", 8},
+                                                                      {"bgcolor", QColor(20 * i, green, 0).name()}}));
+            const ValueMap row = ctl("Row", ids + 2, {{"wrap", true}, {"controls", list}});
+            return ctl("Page", ids, {{"enable_screenshots", true},
+                                     {"views", ValueList{ctl("View", ids + 1, {{"controls", ValueList{row}}})}}});
+        };
+        UiHarness h(QSize(600, 200));
+        const quint64 start = BoxDecorationItem::rasterizations();
+        auto show = [&](const ValueMap &tree) {
+            h.render(tree);
+            QVERIFY(!screenshot(h).isNull());
+        };
+        show(boxes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0)); // ten on screen: more than the budget
+        QCOMPARE(BoxDecorationItem::rasterizations() - start, 10u);
+        QCOMPARE(BoxDecorationItem::textureCacheBytes(&h.window), 10 * one);
+        show(boxes({0, 1, 2, 3, 4}, 0)); // five of them: two of the five others are kept
+        QCOMPARE(BoxDecorationItem::rasterizations() - start, 10u);
+        QCOMPARE(BoxDecorationItem::textureCacheBytes(&h.window), 7 * one);
+        show(boxes({0, 1}, 255)); // two new ones: the two kept from the first page go
+        QCOMPARE(BoxDecorationItem::rasterizations() - start, 12u);
+        QCOMPARE(BoxDecorationItem::textureCacheBytes(&h.window), 7 * one);
+        show(boxes({0, 1, 2, 3, 4}, 0)); // the five used last are all still there
+        QCOMPARE(BoxDecorationItem::rasterizations() - start, 12u);
+        QCOMPARE(BoxDecorationItem::textureCacheBytes(&h.window), 7 * one);
+        BoxDecorationItem::setTextureCacheBudget(saved);
     }
 
     void screenshotsNeedTheSwitch()

@@ -233,7 +233,27 @@ struct ShapeDraw {
     const CanvasPaintEnv &env;
     QSizeF size;
 
-    Paint paintOf(const Control &s) const { return parsePaint(s.get("paint"), env.scheme); }
+    // Canvases often draw many shapes with a few equal paints: the last few parsed, and the
+    // paint the painter is set up for, are kept.
+    struct ParsedPaint {
+        Value value;
+        Paint paint;
+    };
+    mutable QList<ParsedPaint> parsed;
+    mutable std::optional<std::pair<Paint, bool>> applied; // reset by every other change of state
+
+    Paint paintOf(const Control &s) const
+    {
+        const Value value = s.get("paint");
+        for (const ParsedPaint &e : std::as_const(parsed))
+            if (e.value == value)
+                return e.paint;
+        Paint p = parsePaint(value, env.scheme);
+        if (parsed.size() >= 4)
+            parsed.removeFirst();
+        parsed.append({value, p});
+        return p;
+    }
     std::optional<QList<double>> dashes(const Control &s) const
     {
         return parseDashPattern(s.get("paint")["stroke_dash_pattern"]);
@@ -241,6 +261,9 @@ struct ShapeDraw {
 
     void apply(const Paint &p, bool stroke) const
     {
+        if (applied && applied->second == stroke && applied->first == p)
+            return;
+        applied = std::make_pair(p, stroke);
         painter.setRenderHint(QPainter::Antialiasing, p.antiAlias);
         painter.setCompositionMode(compositionMode(p.blendMode));
         if (stroke) {
@@ -278,6 +301,16 @@ struct ShapeDraw {
     }
 
     void draw(const Control &s) const
+    {
+        drawShape(s);
+        // Only the outline shapes set the painter up through apply() alone.
+        const QString &type = s.type();
+        if (type != "Line"_L1 && type != "Circle"_L1 && type != "Arc"_L1 && type != "Oval"_L1 && type != "Rect"_L1
+            && type != "Path"_L1)
+            applied.reset();
+    }
+
+    void drawShape(const Control &s) const
     {
         const QString &type = s.type();
         if (type == "Line"_L1) {

@@ -1,10 +1,12 @@
 // Container: a decorated, padded, aligned box around one optional child, optionally interactive.
 // The decoration (and the foreground decoration in front of the content) is drawn by the box
 // painter; "animate" moves it, the padding and (through the wrapper) size, margin and alignment.
+// The content is cut to rounded corners and color filtered by a shader effect over it.
 
 #include "controls/layout/layout_controls.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
+#include "framework/masked_content.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "models/diagnostics.h"
@@ -13,7 +15,10 @@
 #include "props/decoration.h"
 #include "props/event_payloads.h"
 
+#include <QPointer>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +42,7 @@ public:
         ControlWidget *content = buildWidget("content");
         m_item->setChild(content);
         buildDecoration(c, animate ? anim : std::nullopt);
+        buildContentEffect(c, content);
         buildInput(c);
         m_item->setEnabled(!c.getBool("ignore_interactions", false));
         m_built = true;
@@ -70,6 +76,7 @@ private:
             parseDecorationImage(c.get("image"), context), parseBorder(c.get("border"), &scheme, scheme.primary),
             parseBorderRadius(c.get("border_radius")), parseBoxShadows(c.get("shadow"), &scheme),
             parseBlendMode(c.get("blend_mode")), parseBoxShape(c.get("shape")));
+        paint.colorFilter = parseColorFilter(c.get("color_filter"), &scheme);
         BoxPaint foreground;
         foreground.decoration = parseBoxDecoration(c.get("foreground_decoration"), context).value_or(BoxDecoration{});
 
@@ -101,10 +108,89 @@ private:
                 m_foreground->setPaint(foreground);
         }
 
-        // Clipping follows the item's rectangle; without an explicit clip nothing is cut (the
-        // shadows reach outside the box).
+        // A clip without corners to round follows the item's rectangle (shadows and all);
+        // rounded ones are drawn by the content effect.
         const auto clip = parseClip(c.get("clip_behavior"));
-        m_item->setClip(clip && *clip != ClipBehavior::None);
+        m_item->setClip(clip && *clip != ClipBehavior::None && !hasCorners(c));
+    }
+
+    static bool hasCorners(const Control &c)
+    {
+        const auto radius = parseBorderRadius(c.get("border_radius"));
+        return (radius && !radius->isZero()) || parseBoxShape(c.get("shape")) == BoxShape::Circle;
+    }
+
+    // The content cut to the rounded outline of the box (clip_behavior, by default when the box
+    // has rounded corners) and color filtered ("color_filter"; the surface filters itself), in
+    // one shader pass over the content. Content that stays off the corners needs no cut, so the
+    // decision follows the layout. Without shaders (the software renderer) the content shows as
+    // it is.
+    void buildContentEffect(const Control &c, ControlWidget *content)
+    {
+        const ColorScheme &scheme = theme().scheme;
+        m_filter = parseColorFilter(c.get("color_filter"), &scheme);
+        m_circle = parseBoxShape(c.get("shape")) == BoxShape::Circle;
+        m_corners = parseBorderRadius(c.get("border_radius")).value_or(BorderRadius{});
+        m_cuts = hasCorners(c) && parseClip(c.get("clip_behavior")).value_or(ClipBehavior::AntiAlias) != ClipBehavior::None;
+        if (!content || (!m_cuts && !m_filter))
+            content = nullptr; // nothing to follow
+        if (content != m_effectContent) {
+            for (const auto &conn : std::as_const(m_effectWatch))
+                QObject::disconnect(conn);
+            m_effectWatch.clear();
+            m_effectContent = content;
+            if (content)
+                for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                                    &QQuickItem::heightChanged})
+                    m_effectWatch << QObject::connect(content, signal, m_item, [this] { updateContentEffect(); });
+        }
+        if (content && !m_itemWatched) {
+            m_itemWatched = true;
+            QObject::connect(m_item, &QQuickItem::widthChanged, m_item, [this] { updateContentEffect(); });
+            QObject::connect(m_item, &QQuickItem::heightChanged, m_item, [this] { updateContentEffect(); });
+        }
+        updateContentEffect();
+    }
+
+    void updateContentEffect()
+    {
+        QQuickItem *content = m_effectContent;
+        if (!content || (!m_cuts && !m_filter)) {
+            m_contentEffect.hide();
+            return;
+        }
+        // The content's corners in the box, and how the box's outline passes them.
+        const QRectF box(0, 0, m_item->width(), m_item->height());
+        const QRectF r(content->x(), content->y(), content->width(), content->height());
+        const double half = std::min(box.width(), box.height()) / 2;
+        struct Corner {
+            double radius, dx, dy; // the box's radius there; the content's distance from both edges
+        };
+        const Corner corners[4] = {{m_corners.topLeft, r.left(), r.top()},
+                                   {m_corners.topRight, box.right() - r.right(), r.top()},
+                                   {m_corners.bottomRight, box.right() - r.right(), box.bottom() - r.bottom()},
+                                   {m_corners.bottomLeft, r.left(), box.bottom() - r.bottom()}};
+        bool reaches = false;
+        double inner[4];
+        for (int i = 0; i < 4; ++i) {
+            const Corner &k = corners[i];
+            const double radius = m_circle ? half : std::min(k.radius, half);
+            // Inside the corner's square and beyond its arc.
+            reaches |= k.dx < radius && k.dy < radius && std::hypot(radius - k.dx, radius - k.dy) > radius;
+            inner[i] = std::max(0.0, radius - std::min(k.dx, k.dy)); // concentric with the box's corner
+        }
+        if (m_circle && box.width() != box.height())
+            reaches |= m_cuts && !r.isEmpty(); // an inscribed circle of a longer box: cut whenever asked
+        const bool cuts = m_cuts && reaches;
+        if (!cuts && !m_filter) {
+            m_contentEffect.hide();
+            return;
+        }
+        Gradient tint;
+        const QColor color = m_filter ? m_filter->color : QColor(Qt::white);
+        tint.colors = {color, color};
+        m_contentEffect.show(content, tint, m_filter ? m_filter->blendMode : BlendMode::DstIn,
+                             cuts ? BorderRadius{inner[0], inner[1], inner[3], inner[2]} : BorderRadius{});
     }
 
     void decorationAnimationEnded()
@@ -200,6 +286,13 @@ private:
         }
     }
 
+    MaskedContent m_contentEffect{context(), m_item};
+    QPointer<QQuickItem> m_effectContent;
+    QList<QMetaObject::Connection> m_effectWatch;
+    bool m_itemWatched = false;
+    std::optional<ColorFilter> m_filter;
+    BorderRadius m_corners;
+    bool m_circle = false, m_cuts = false;
     BoxDecorationItem *m_foreground = nullptr;
     QQuickItem *m_input = nullptr;
     EventRelay *m_relay = nullptr;
