@@ -4,6 +4,8 @@
 // highlighting) and a one-line document (the cost of any page in a fresh window) are the
 // references in the same run. Run under an X server (xvfb-run).
 
+#include "controls/markdown/markdown_document.h"
+#include "framework/render_context.h"
 #include "ui_bench.h"
 
 #include <QGuiApplication>
@@ -69,6 +71,18 @@ double firstFrame(const QString &doc)
                                                                                     {"controls", ValueList{markdown}}})}}}));
 }
 
+// The parser alone: the document into its blocks of rich text and code.
+double parseOnly(const QString &doc)
+{
+    const MarkdownStyleSheet sheet = defaultMarkdownStyleSheet(*UiTheme::baseline(Brightness::Light));
+    MarkdownOptions options;
+    options.extensions = MarkdownExtensions::GitHubFlavored;
+    QElapsedTimer t;
+    t.start();
+    const MarkdownDocument parsed = parseMarkdown(doc, sheet, options);
+    return parsed.blocks.isEmpty() ? -1 : t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +105,10 @@ int main(int argc, char **argv)
     std::printf("BENCH markdown_100kb_first_frame_ms %.1f ms\n", median(withCode));
     std::printf("BENCH markdown_100kb_first_frame_cold_ms %.1f ms\n", cold);
     std::printf("BENCH markdown_100kb_unhighlighted_first_frame_ms %.1f ms\n", median(without));
+    QList<double> parse;
+    for (int run = 0; run < 5; ++run)
+        parse.append(parseOnly(highlighted));
+    std::printf("BENCH markdown_100kb_parse_ms %.1f ms\n", median(parse));
     std::printf("BENCH markdown_one_line_first_frame_ms %.1f ms\n", median(small));
     std::printf("RATIO markdown_highlighted_vs_unhighlighted_first_frame %.2f\n", median(withCode) / median(without));
     std::printf("RATIO markdown_100kb_vs_one_line_first_frame %.2f\n", median(withCode) / median(small));

@@ -1,11 +1,14 @@
 #include "controls/markdown/markdown_column.h"
 
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cmath>
 
 namespace {
-constexpr qreal kCacheExtent = 400; // blocks this far outside the view are made as well
+// Blocks this far outside the view are made as well, from the second frame on (the first one
+// shows only what is in view).
+constexpr qreal kCacheExtent = 400;
 }
 
 MarkdownColumn::MarkdownColumn(QQuickItem *parent) : LayoutItem(parent) {}
@@ -30,6 +33,8 @@ void MarkdownColumn::setBlocks(Blocks blocks, int unchanged)
         }
     }
     m_blocks = std::move(blocks);
+    if (unchanged <= 0)
+        m_extent = 0; // a new document: its first screen first
     m_heights.resize(m_blocks.count);
     for (int i = std::max(0, unchanged); i < m_blocks.count; ++i)
         m_heights[i] = -1;
@@ -153,7 +158,15 @@ void MarkdownColumn::realizeVisible()
     for (QQuickItem *item = parentItem(); item; item = item->parentItem())
         if (item->clip())
             view &= mapRectFromItem(item, QRectF(0, 0, item->width(), item->height()));
-    const qreal top = view.top() - kCacheExtent, bottom = view.bottom() + kCacheExtent;
+    if (m_extent == 0 && !m_widening) {
+        m_widening = true;
+        QTimer::singleShot(0, this, [this] {
+            m_widening = false;
+            m_extent = kCacheExtent;
+            polish();
+        });
+    }
+    const qreal top = view.top() - m_extent, bottom = view.bottom() + m_extent;
     auto inView = [&](int i) { return !view.isEmpty() && m_tops[i] < bottom && m_tops[i] + m_heights[i] > top; };
     for (auto it = m_items.begin(); it != m_items.end();) {
         if (!inView(it.key()) && !holdsFocus(it.value())) {

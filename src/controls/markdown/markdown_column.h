@@ -55,6 +55,8 @@ private:
     QList<qreal> m_tops;
     qreal m_width = -1;     // the width the blocks are laid out at
     bool m_stretch = false, m_shrinkWrap = true, m_rtl = false;
+    qreal m_extent = 0; // how far beyond the view blocks are made
+    bool m_widening = false;
     bool m_realizing = false;
     QList<QMetaObject::Connection> m_watch;
 };
