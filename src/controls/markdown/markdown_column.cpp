@@ -1,5 +1,7 @@
 #include "controls/markdown/markdown_column.h"
 
+#include "layout/viewport.h"
+
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -15,15 +17,14 @@ MarkdownColumn::MarkdownColumn(QQuickItem *parent) : LayoutItem(parent) {}
 
 MarkdownColumn::~MarkdownColumn()
 {
-    for (const auto &c : std::as_const(m_watch))
-        disconnect(c);
+    m_ancestors.stop();
     releaseAll();
 }
 
-void MarkdownColumn::setBlocks(Blocks blocks, int unchanged)
+void MarkdownColumn::releaseIf(const std::function<bool(int, LayoutItem *)> &drop)
 {
     for (auto it = m_items.begin(); it != m_items.end();) {
-        if (it.key() >= unchanged || it.key() >= blocks.count) {
+        if (drop(it.key(), it.value())) {
             const int index = it.key();
             LayoutItem *item = it.value();
             it = m_items.erase(it);
@@ -32,6 +33,11 @@ void MarkdownColumn::setBlocks(Blocks blocks, int unchanged)
             ++it;
         }
     }
+}
+
+void MarkdownColumn::setBlocks(Blocks blocks, int unchanged)
+{
+    releaseIf([&](int index, LayoutItem *) { return index >= unchanged || index >= blocks.count; });
     m_blocks = std::move(blocks);
     if (unchanged <= 0)
         m_extent = 0; // a new document: its first screen first
@@ -114,23 +120,9 @@ void MarkdownColumn::geometryChange(const QRectF &newGeometry, const QRectF &old
 void MarkdownColumn::itemChange(ItemChange change, const ItemChangeData &data)
 {
     LayoutItem::itemChange(change, data);
+    // Scrolling moves an ancestor (a scroll area's content): every move brings other blocks into view.
     if (change == ItemParentHasChanged || change == ItemSceneChange)
-        watchAncestors();
-}
-
-// Scrolling moves an ancestor (a scroll area's content): every move brings other blocks into view.
-void MarkdownColumn::watchAncestors()
-{
-    for (const auto &c : std::as_const(m_watch))
-        disconnect(c);
-    m_watch.clear();
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
-        m_watch << connect(item, &QQuickItem::xChanged, this, [this] { polish(); });
-        m_watch << connect(item, &QQuickItem::yChanged, this, [this] { polish(); });
-        m_watch << connect(item, &QQuickItem::parentChanged, this, [this] { watchAncestors(); });
-    }
-    if (window())
-        m_watch << connect(window(), &QQuickWindow::heightChanged, this, [this] { polish(); });
+        m_ancestors.watch(this, [this] { polish(); });
 }
 
 void MarkdownColumn::updatePolish()
@@ -152,12 +144,8 @@ void MarkdownColumn::realizeVisible()
     if (m_realizing || !m_blocks.realize || !window() || m_tops.size() != m_blocks.count)
         return;
     m_realizing = true;
-    // The part of the column inside the window (and every clipping ancestor), widened by the
-    // cache extent.
-    QRectF view = mapRectFromScene(QRectF(QPointF(0, 0), window()->size()));
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem())
-        if (item->clip())
-            view &= mapRectFromItem(item, QRectF(0, 0, item->width(), item->height()));
+    // The part of the column that can be seen, widened by the cache extent.
+    const QRectF view = viewport::visibleRect(this);
     if (m_extent == 0 && !m_widening) {
         m_widening = true;
         QTimer::singleShot(0, this, [this] {
@@ -168,16 +156,7 @@ void MarkdownColumn::realizeVisible()
     }
     const qreal top = view.top() - m_extent, bottom = view.bottom() + m_extent;
     auto inView = [&](int i) { return !view.isEmpty() && m_tops[i] < bottom && m_tops[i] + m_heights[i] > top; };
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (!inView(it.key()) && !holdsFocus(it.value())) {
-            const int index = it.key();
-            LayoutItem *item = it.value();
-            it = m_items.erase(it);
-            m_blocks.release(index, item);
-        } else {
-            ++it;
-        }
-    }
+    releaseIf([&](int index, LayoutItem *item) { return !inView(index) && !holdsFocus(item); });
     bool added = false;
     // The first block in view, then on while blocks still start above the bottom.
     const auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend(), top);

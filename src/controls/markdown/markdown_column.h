@@ -6,6 +6,7 @@
 // been seen. So a long document costs what is on screen, as a data table's rows do.
 
 #include "layout/layout_item.h"
+#include "layout/viewport.h"
 
 #include <QHash>
 
@@ -46,7 +47,7 @@ protected:
 private:
     LayoutConstraints childConstraints() const;
     void realizeVisible();
-    void watchAncestors();
+    void releaseIf(const std::function<bool(int, LayoutItem *)> &drop);
     bool holdsFocus(LayoutItem *item) const;
 
     Blocks m_blocks;
@@ -58,5 +59,5 @@ private:
     qreal m_extent = 0; // how far beyond the view blocks are made
     bool m_widening = false;
     bool m_realizing = false;
-    QList<QMetaObject::Connection> m_watch;
+    viewport::AncestorWatch m_ancestors;
 };

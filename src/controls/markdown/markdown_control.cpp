@@ -249,7 +249,8 @@ private:
 
     Slot makeSlot(MarkdownBlock::Kind kind)
     {
-        Slot slot{kind};
+        Slot slot;
+        slot.kind = kind;
         slot.outer = new BoxLayout;
         slot.outer->setParent(m_item);
         switch (kind) {

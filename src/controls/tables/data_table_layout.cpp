@@ -86,8 +86,7 @@ DataTableLayout::DataTableLayout(QQuickItem *parent) : LayoutItem(parent) {}
 
 DataTableLayout::~DataTableLayout()
 {
-    for (const auto &c : std::as_const(m_watch))
-        disconnect(c);
+    m_ancestors.stop();
     releaseAll();
 }
 
@@ -165,23 +164,9 @@ void DataTableLayout::geometryChange(const QRectF &newGeometry, const QRectF &ol
 void DataTableLayout::itemChange(ItemChange change, const ItemChangeData &data)
 {
     LayoutItem::itemChange(change, data);
+    // Scrolling moves an ancestor (a scroll area's content): every move brings other rows into view.
     if (change == ItemParentHasChanged || change == ItemSceneChange)
-        watchAncestors();
-}
-
-// Scrolling moves an ancestor (a scroll area's content): every move brings other rows into view.
-void DataTableLayout::watchAncestors()
-{
-    for (const auto &c : std::as_const(m_watch))
-        disconnect(c);
-    m_watch.clear();
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
-        m_watch << connect(item, &QQuickItem::xChanged, this, [this] { polish(); });
-        m_watch << connect(item, &QQuickItem::yChanged, this, [this] { polish(); });
-        m_watch << connect(item, &QQuickItem::parentChanged, this, [this] { watchAncestors(); });
-    }
-    if (window())
-        m_watch << connect(window(), &QQuickWindow::heightChanged, this, [this] { polish(); });
+        m_ancestors.watch(this, [this] { polish(); });
 }
 
 void DataTableLayout::updatePolish()
@@ -274,10 +259,7 @@ void DataTableLayout::realizeVisible()
     const qreal rowHeight = m_rowHeight;
     // The part of the table inside the window (and every clipping ancestor), widened by the
     // cache extent.
-    QRectF view = mapRectFromScene(QRectF(QPointF(0, 0), window()->size()));
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem())
-        if (item->clip())
-            view &= mapRectFromItem(item, QRectF(0, 0, item->width(), item->height()));
+    const QRectF view = viewport::visibleRect(this);
     int first = 0, last = -1;
     if (!view.isEmpty() && rowHeight > 0 && m_count > 0) {
         first = std::clamp(int(std::floor((view.top() - kCacheExtent - m.headingHeight) / rowHeight)), 0, m_count - 1);

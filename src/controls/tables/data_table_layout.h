@@ -5,6 +5,7 @@
 // view (rows off screen have no items), so a table of many thousand rows costs the rows seen.
 
 #include "layout/layout_item.h"
+#include "layout/viewport.h"
 #include "props/borders.h"
 
 #include <QColor>
@@ -96,7 +97,6 @@ private:
     void layoutRow(DataRowItem *row, qreal y, qreal height, const DataRowItem::Columns &columns);
     DataRowItem::Columns columns(bool heading = false) const;
     void realizeVisible();
-    void watchAncestors();
     void updateLines();
 
     Metrics m_metrics;
@@ -109,6 +109,6 @@ private:
     qreal m_rowHeight = 48;
     QQuickItem *m_background = nullptr;
     QQuickItem *m_lines = nullptr;
-    QList<QMetaObject::Connection> m_watch;
+    viewport::AncestorWatch m_ancestors;
     bool m_realizing = false;
 };
