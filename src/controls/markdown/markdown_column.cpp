@@ -49,10 +49,7 @@ void MarkdownColumn::setBlocks(Blocks blocks, int unchanged)
 
 void MarkdownColumn::releaseAll()
 {
-    const auto items = m_items;
-    m_items.clear();
-    for (auto it = items.cbegin(); it != items.cend(); ++it)
-        m_blocks.release(it.key(), it.value());
+    releaseIf([](int, LayoutItem *) { return true; });
 }
 
 void MarkdownColumn::setSizing(bool stretch, bool shrinkWrap, bool rtl)

@@ -35,9 +35,6 @@ public:
     // as its widest block); shrinkWrap: only as tall as the blocks, else the whole height offered.
     void setSizing(bool stretch, bool shrinkWrap, bool rtl);
 
-    LayoutItem *block(int index) const { return m_items.value(index); }
-    int realizedBlocks() const { return int(m_items.size()); }
-
 protected:
     QSizeF performLayout(const LayoutConstraints &constraints) override;
     void updatePolish() override;
