@@ -105,7 +105,7 @@ public:
     {
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { m_frames.fetchAndAddOrdered(1); },
                          Qt::DirectConnection);
-        // Emitted on this thread once the frame's polish pass (our layout) is done, before the
+        // Emitted on this thread once the frame's polish pass is done, before the
         // scene is synchronised with the renderer.
         QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
             if (m_frameBeginNs && !m_polishEndNs)
@@ -272,7 +272,7 @@ int main(int argc, char **argv)
         themeSwitch10k = scene.frames.waitFrame(t);
     }
 
-    QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait;
+    QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait, patchFramePrepare;
     for (int run = 0; run < 5; ++run) {
         Scene scene;
         ours.append(scene.showPage(1000));
@@ -286,26 +286,48 @@ int main(int argc, char **argv)
             }
             std::printf("BENCH idle_frame_1000_controls_ms %.2f ms\n", median(idle));
             // One property of one text. Our own work: the patch applied with the views'
-            // properties set, plus the layout pass of the next frame. Then the render loop's
-            // wait before that frame begins, and the time to the frame on screen.
+            // properties set, then the layout the next frame would run (done here at once with
+            // ensurePolished() down the text's line of items, so it is timed alone; the frame
+            // then finds nothing to lay out).
+            // Apart from it: the render loop's wait before that frame begins, what the frame does
+            // on this thread before the scene is synchronised (Qt's own per-frame work, such as
+            // delivering a hover again through the whole tree), and the time to the frame on screen.
             for (int i = 0; i < 20; ++i) {
                 ControlPtr text = scene.host.controls().get(10 + 5 * (i * 7 % 200));
                 const ValueList patch{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}};
+                // The text's view and the items above it, top first: the topmost one the patch
+                // leaves dirty lays out its subtree.
+                QList<LayoutItem *> chain;
+                for (ControlWidget *w : scene.page->findChildren<ControlWidget *>()) {
+                    if (w->control() == text) {
+                        for (LayoutItem *item = w; item; item = qobject_cast<LayoutItem *>(item->parentItem()))
+                            chain.prepend(item);
+                        break;
+                    }
+                }
                 scene.frames.arm();
                 QElapsedTimer t;
                 t.start();
                 const qint64 applyStart = nowNs();
                 text->applyPatch(patch, &scene.host);
                 const qint64 applyEnd = nowNs();
+                for (LayoutItem *item : std::as_const(chain))
+                    item->ensurePolished();
+                const qint64 laidOut = nowNs();
+                const quint64 runs = LayoutItem::layoutRuns();
                 patches.append(scene.frames.waitFrame(t));
                 const qint64 begin = scene.frames.frameBeginNs(), polished = scene.frames.polishEndNs();
-                if (begin < applyEnd || polished < begin)
-                    continue; // the frame's marks were missed: no figure rather than a wrong one
+                // No figure rather than a wrong one: the frame's marks were missed, or the frame
+                // had layout left to do.
+                if (begin < laidOut || polished < begin || LayoutItem::layoutRuns() != runs)
+                    continue;
                 patchApply.append((applyEnd - applyStart) / 1e3);
-                patchLayout.append((polished - begin) / 1e3);
-                patchWork.append((applyEnd - applyStart + polished - begin) / 1e3);
-                patchWait.append((begin - applyEnd) / 1e6);
+                patchLayout.append((laidOut - applyEnd) / 1e3);
+                patchWork.append((laidOut - applyStart) / 1e3);
+                patchWait.append((begin - laidOut) / 1e6);
+                patchFramePrepare.append((polished - begin) / 1e3);
             }
+            std::printf("BENCH patch_work_figures %lld of 20\n", static_cast<long long>(patchWork.size()));
         }
         theirs.append(baselineFirstFrame(1000));
     }
@@ -321,6 +343,7 @@ int main(int argc, char **argv)
     std::printf("BENCH patch_layout_us %.1f us\n", median(patchLayout));
     std::printf("BENCH patch_work_us %.1f us\n", median(patchWork));
     std::printf("BENCH patch_frame_start_wait_ms %.2f ms\n", median(patchWait));
+    std::printf("BENCH patch_frame_prepare_us %.1f us\n", median(patchFramePrepare));
     std::printf("BENCH qt_baseline_first_frame_1000_ms %.1f ms\n", baseline);
     std::printf("BENCH qt_baseline_idle_frame_1000_ms %.2f ms\n", g_baselineIdleMs);
     std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);
