@@ -555,6 +555,16 @@ void VornBackend::onDisconnect(quint64 channelGeneration)
     reconnect(!reason.isEmpty() ? reason : uds ? QString() : QStringLiteral("Loading..."), delay);
 }
 
+void VornBackend::setPageUrl(const QString &url)
+{
+    m_options.pageUrl = url;
+    // The retry already scheduled belongs to the old channel's generation and lapses.
+    if (!m_disposed && m_loading && m_reconnectDelayMs != 0) {
+        m_reconnectDelayMs = 0;
+        connectToBackend();
+    }
+}
+
 void VornBackend::reconnect(const QString &status, int delayMs)
 {
     m_reconnectDelayMs = delayMs;

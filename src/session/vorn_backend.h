@@ -112,8 +112,9 @@ public:
     ControlPtr window() const; // the page's "window" child, or null
     const QList<std::shared_ptr<VornExtension>> &extensions() const { return m_options.extensions; }
     const QString &pageUrl() const { return m_options.pageUrl; }
-    // Changes the address of the next connection (the packaged client learns it late).
-    void setPageUrl(const QString &url) { m_options.pageUrl = url; }
+    // Changes the address of the next connection (the packaged client learns it late). A
+    // session waiting to retry an address that failed tries the new one at once.
+    void setPageUrl(const QString &url);
     const QString &assetsDir() const { return m_options.assetsDir; }
     const VornBackendOptions &options() const { return m_options; }
     // "android", "fuchsia", "ios", "linux", "macos" or "windows"; follows the page's "platform".

@@ -552,6 +552,37 @@ private slots:
         QCOMPARE(backend.sendQueueSize(), queued + 1);
     }
 
+    // The packaged client learns where its program listens only after the first tries failed;
+    // the new address is tried at once, and its retries start from the first delay again.
+    void newAddressIsTriedAtOnce()
+    {
+        Env env;
+        QStringList urls;
+        VornBackendOptions o = env.options();
+        const auto factory = o.channelFactory;
+        o.channelFactory = [&urls, factory](const QString &url, bool script, ChannelMessageHandler m,
+                                            ChannelDisconnectHandler d) {
+            urls.append(url);
+            return factory(url, script, std::move(m), std::move(d));
+        };
+        VornBackend backend(o);
+        env.wire.failConnect = QStringLiteral("Connection refused");
+        start(backend, env);
+        env.runTimers();
+        QCOMPARE(env.delays, (QList<int>{200, 400}));
+        env.wire.failConnect.reset();
+        backend.setPageUrl(QStringLiteral("/tmp/app/ui.sock"));
+        QCOMPARE(env.wire.connects, 3);
+        QCOMPARE(urls.last(), QStringLiteral("/tmp/app/ui.sock"));
+        QCOMPARE(env.wire.sent.last().action, MessageAction::registerClient);
+        env.runTimers(); // the retry scheduled for the old address does nothing
+        QCOMPARE(env.wire.connects, 3);
+        env.wire.channel->receive(answer());
+        QVERIFY(!backend.isLoading());
+        backend.setPageUrl(QStringLiteral("/tmp/app/other.sock")); // connected: kept for later
+        QCOMPARE(env.wire.connects, 3);
+    }
+
     // An interval of 0 retried in a busy loop and its timeout never fired; a negative one
     // stopped reconnecting.
     void reconnectIntervalIsClampedAndTimesOut_data()
