@@ -157,8 +157,9 @@ void AppHost::showRootView()
         m_root->window->show();
         m_root->window->requestActivate();
     }
-    // show() starts the session. The packaged program needs a moment before its server
-    // listens; starting the session only then spares it the growing reconnect delays.
+    // The page's first route starts the session, while the packaged program may still be
+    // starting: its first tries fail and wait to retry. Once the program listens, the session
+    // is told the address and tries it at once.
     if (m_state.developerMode) {
         m_root->app->show();
     } else {
