@@ -6,6 +6,7 @@
 #include "ui_harness.h"
 
 #include <cmath>
+#include <QAccessible>
 #include <QWheelEvent>
 
 namespace {
@@ -54,12 +55,57 @@ int liveViews(ControlWidget *under)
     return int(under->findChildren<ControlWidget *>().size());
 }
 
+// A reorderable list of five 40 high items "Item 0".. (Texts 20..): plain texts with the default
+// handles, or rows (10..) that start with their own handle, a blue 30 x 30 box (40..).
+ValueMap reorderable(bool ownHandles)
+{
+    ValueList items;
+    for (int i = 0; i < 5; ++i) {
+        const ValueMap text = ctl("Text", 20 + i, {{"value", QStringLiteral("Item %1").arg(i)}});
+        items.append(ownHandles ? ctl("Row", 10 + i, {{"controls", ValueList{
+                                          ctl("ReorderableDragHandle", 30 + i, {{"content", ctl("Container", 40 + i, {{"width", 30}, {"height", 30}, {"bgcolor", "blue"}})}}),
+                                          text}}})
+                                : text);
+    }
+    return ctl("ReorderableListView", 3, {{"item_extent", 40}, {"show_default_drag_handles", !ownHandles},
+                                          {"on_reorder", true}, {"on_reorder_start", true}, {"on_reorder_end", true},
+                                          {"controls", items}});
+}
+
 } // namespace
 
 class TestUiScrolling : public QObject {
     Q_OBJECT
 
 private slots:
+    // Assistive tools see a list of items, each named by its texts and told its place. First of
+    // all: Qt 6.4's interface cache may hand out the interface of a deleted item whose address a
+    // new one reuses, so this runs before other tests have made and dropped lists.
+    void listItemsForAssistiveTools()
+    {
+        QAccessible::setActive(true);
+        UiHarness h(QSize(300, 200));
+        ValueList rows;
+        for (int i = 0; i < 3; ++i)
+            rows.append(ctl("Row", 10 + i, {{"controls", ValueList{ctl("Text", 20 + i, {{"value", QStringLiteral("Alice %1").arg(i)}}),
+                                                                    ctl("Text", 30 + i, {{"value", "online"}})}}}));
+        h.render(ctl("ListView", 3, {{"controls", rows}}));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(h.widget->findChild<VirtualList *>());
+        QVERIFY(list);
+
+        QCOMPARE(list->role(), QAccessible::List);
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(h.find(11));
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Alice 1 online"));
+        QCOMPARE(item->text(QAccessible::Description), QStringLiteral("2 of 3"));
+        QCOMPARE(list->indexOfChild(item) >= 0, true);
+
+        // A changed text renames the item.
+        h.control->children("controls")[1]->children("controls")[0]->update({{"value", "Bob"}}, true);
+        h.settle();
+        QTRY_COMPARE(QAccessible::queryAccessibleInterface(h.find(11))->text(QAccessible::Name), QStringLiteral("Bob online"));
+    }
     void columnScrollsByWheelAndMethod()
     {
         UiHarness h(QSize(300, 200));
@@ -400,17 +446,7 @@ private slots:
     {
         QFETCH(bool, ownHandles);
         UiHarness h(QSize(400, 300));
-        ValueList items;
-        for (int i = 0; i < 5; ++i) {
-            const ValueMap text = ctl("Text", 20 + i, {{"value", QStringLiteral("Item %1").arg(i)}});
-            items.append(ownHandles ? ctl("Row", 10 + i, {{"controls", ValueList{
-                                              ctl("ReorderableDragHandle", 30 + i, {{"content", ctl("Container", 40 + i, {{"width", 30}, {"height", 30}, {"bgcolor", "blue"}})}}),
-                                              text}}})
-                                    : text);
-        }
-        h.render(ctl("ReorderableListView", 3, {{"item_extent", 40}, {"show_default_drag_handles", !ownHandles},
-                                                {"on_reorder", true}, {"on_reorder_start", true}, {"on_reorder_end", true},
-                                                {"controls", items}}));
+        h.render(reorderable(ownHandles));
         // Item 0's handle: at the end of the row, or the blue box at its start.
         const QPoint grab = ownHandles ? QPoint(15, 20) : QPoint(380, 20);
         QTest::mousePress(&h.window, Qt::LeftButton, {}, grab);
@@ -432,6 +468,78 @@ private slots:
         QCOMPARE(h.sceneRect(h.find(ownHandles ? 10 : 20)).top(), 80.0);
         QCOMPARE(h.sceneRect(h.find(ownHandles ? 11 : 21)).top(), 0.0);
     }
+
+    // Ctrl with an arrow moves the item whose handle (or content) holds the focus, with the
+    // events a drag sends; the focus stays with the moved item; the ends move nothing.
+    void reorderByKeyboard_data() { reorderByDraggingTheHandle_data(); }
+    void reorderByKeyboard()
+    {
+        QFETCH(bool, ownHandles);
+        UiHarness h(QSize(400, 300));
+        h.render(reorderable(ownHandles));
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        h.window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        // Tab reaches the first handle.
+        QTest::keyClick(&h.window, Qt::Key_Tab);
+        QQuickItem *focused = h.window.activeFocusItem();
+        QVERIFY(focused);
+        const QRectF first = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+        QVERIFY2(first.top() < 40 && first.bottom() > 0, "the first item's handle has the focus");
+
+        const qint64 moved = ownHandles ? 10 : 20;
+        QTest::keyClick(&h.window, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(h.host.events.size(), 3);
+        QCOMPARE(h.host.events[0].name, QStringLiteral("reorder_start"));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"old_index", 0}}));
+        QCOMPARE(h.host.events[1].name, QStringLiteral("reorder"));
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"old_index", 0}, {"new_index", 1}}));
+        QCOMPARE(h.host.events[2].name, QStringLiteral("reorder_end"));
+        QCOMPARE(h.host.events[2].data, Value(ValueMap{{"new_index", 2}}));
+        h.settle();
+        QCOMPARE(h.sceneRect(h.find(moved)).top(), 40.0);
+        QTRY_VERIFY(h.window.activeFocusItem());
+        const QRectF now = h.window.activeFocusItem()->mapRectToScene(QRectF(0, 0, 1, 1));
+        QVERIFY2(now.top() >= 40 && now.top() < 80, "the focus moved with the item");
+
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Up, Qt::ControlModifier);
+        h.settle();
+        QCOMPARE(h.host.events.size(), 3);
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"old_index", 1}, {"new_index", 0}}));
+        QCOMPARE(h.host.events[2].data, Value(ValueMap{{"new_index", 0}}));
+        QCOMPARE(h.sceneRect(h.find(moved)).top(), 0.0);
+        h.host.events.clear();
+        QTest::keyClick(&h.window, Qt::Key_Up, Qt::ControlModifier); // already first
+        QTest::keyClick(&h.window, Qt::Key_Down); // no Ctrl: not a move
+        QCOMPARE(h.host.events.size(), 0);
+    }
+
+    // In a right-to-left layout the vertical bar runs along the left edge.
+    void barSideFollowsTheDirection_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("Column ltr") << "Column" << false;
+        QTest::newRow("Column rtl") << "Column" << true;
+        QTest::newRow("ListView rtl") << "ListView" << true;
+    }
+    void barSideFollowsTheDirection()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, rtl);
+        UiHarness h(QSize(300, 200));
+        h.render(ctl(type.toLatin1().constData(), 3, {{"scroll", "always"}, {"rtl", rtl}, {"controls", boxes(10, 5, 100)}}));
+        ScrollArea *area = qobject_cast<ScrollArea *>(h.widget->contentItem());
+        if (!area)
+            area = h.widget->findChild<ScrollArea *>();
+        QVERIFY(area && area->barItem());
+        const QRectF bar = area->barItem()->mapRectToScene(QRectF(0, 0, area->barItem()->width(), area->barItem()->height()));
+        QVERIFY(bar.width() > 0);
+        QCOMPARE(bar.left(), rtl ? 0.0 : 300.0 - bar.width());
+    }
+
 };
 
 QTEST_MAIN(TestUiScrolling)

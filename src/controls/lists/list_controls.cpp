@@ -4,9 +4,11 @@
 
 #include "controls/lists/lists_controls.h"
 #include "controls/lists/virtual_list.h"
+#include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/render_context.h"
 #include "framework/scrolling/scrollable_control.h"
+#include "framework/spoken_text.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "models/diagnostics.h"
@@ -14,10 +16,13 @@
 #include "props/mouse_cursor.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -40,6 +45,7 @@ public:
     {
         setAcceptedMouseButtons(Qt::LeftButton);
         setFiltersChildMouseEvents(true);
+        setActiveFocusOnTab(true); // Ctrl+arrows move its item
     }
 
 protected:
@@ -90,6 +96,18 @@ private:
     bool m_dragging = false;
 };
 
+// Hands the key presses an item receives (its own or those its descendants leave) to a handler.
+class KeyFilter : public QObject {
+public:
+    std::function<bool(const QKeyEvent *)> onKey;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && onKey && onKey(static_cast<QKeyEvent *>(event));
+    }
+};
+
 // ---- ListView and GridView
 
 class ListControlBase : public ControlView {
@@ -98,6 +116,8 @@ public:
         : ControlView(widget), m_list(new VirtualList(widget)), m_scroll(widget, {m_list, true})
     {
         adoptItem(m_list);
+        QObject::connect(m_list, &VirtualList::entryPlaced, m_list,
+                         [this](int index, ControlWidget *w, const QRectF &) { describeEntry(index, w); });
     }
     ~ListControlBase() override { delete m_list; }
     LayoutItem *item() const override { return m_list; }
@@ -119,8 +139,34 @@ protected:
         m_list->setClip(c.getString("clip_behavior").toLower() != QLatin1String("none"));
         return p;
     }
+    // For assistive tools the list is a list and each entry with a view one of its items, named
+    // by its texts and described by its place ("3 of 120"). The attached properties are written
+    // only when the name or the place changed, so scrolling costs little here.
+    void describeList()
+    {
+        if (!m_semantics) {
+            m_semantics = context()->createVisual(QStringLiteral("SemanticsNode"), m_list);
+            accessibility::ignore(m_semantics);
+            accessibility::adoptContext(m_list, m_semantics);
+        }
+        accessibility::describe(m_list, {.role = QAccessible::List});
+    }
+    void describeEntry(int index, ControlWidget *w)
+    {
+        if (!m_semantics)
+            return;
+        const QString place = QStringLiteral("%1 of %2").arg(index + 1).arg(m_list->entries().size());
+        const QString name = accessibility::spokenText(*w->control());
+        const QString key = name + u'\n' + place;
+        if (w->property("vornSpoken").toString() == key)
+            return;
+        w->setProperty("vornSpoken", key);
+        accessibility::adoptContext(w, m_semantics);
+        accessibility::describe(w, {.role = QAccessible::ListItem, .name = name, .description = place});
+    }
     void finish(const QString &typeName, Axis axis)
     {
+        describeList();
         m_list->setUnboundedHeightError(QStringLiteral("Error displaying %1: height is unbounded.").arg(typeName),
                                         kUnboundedDetails);
         m_scroll.build(m_list, axis);
@@ -128,6 +174,7 @@ protected:
 
     VirtualList *m_list;
     ScrollableControl m_scroll;
+    QQuickItem *m_semantics = nullptr;
 };
 
 class ListViewControl : public ListControlBase {
@@ -188,7 +235,12 @@ public:
     {
         QObject::connect(m_list, &VirtualList::entryPlaced, m_list,
                          [this](int index, ControlWidget *, const QRectF &rect) { placeHandle(index, rect); });
-        QObject::connect(m_list, &VirtualList::placementDone, m_list, [this] { hideUnusedHandles(); });
+        QObject::connect(m_list, &VirtualList::placementDone, m_list, [this] {
+            hideUnusedHandles();
+            revealMoved();
+        });
+        m_keys.onKey = [this](const QKeyEvent *event) { return moveByKey(event); };
+        m_list->installEventFilter(&m_keys);
         m_autoScroll.setInterval(16);
         QObject::connect(&m_autoScroll, &QTimer::timeout, m_list, [this] { autoScrollStep(); });
     }
@@ -196,6 +248,8 @@ public:
     {
         QObject::disconnect(m_list, nullptr, nullptr, nullptr);
         qDeleteAll(m_handles);
+        qDeleteAll(m_lastHandles);
+        qDeleteAll(m_freeHandles);
     }
 
     void build() override
@@ -246,9 +300,17 @@ public:
         if (!m_list->isDragging())
             return;
         m_autoScroll.stop();
-        const int reported = m_list->endDrag() - m_headerCount;
-        const int from = m_dragFrom;
-        int to = reported;
+        finishMove(m_dragFrom, m_list->endDrag() - m_headerCount);
+    }
+
+private:
+    static constexpr qreal kHandleRoom = 40;
+
+    // Moves item `from` to the insertion place `slot` (counted before its removal, as a drop
+    // reports it), shows the new order at once and reports it.
+    void finishMove(int from, int slot)
+    {
+        int to = slot;
         if (from < to)
             to -= 1;
         const ControlPtr self = control(); // events may rebuild this view
@@ -257,11 +319,74 @@ public:
             applyEntries(self->child("header"), self->child("footer"));
             self->triggerEvent(QStringLiteral("reorder"), ValueMap{{"old_index", from}, {"new_index", to}});
         }
-        self->triggerEvent(QStringLiteral("reorder_end"), ValueMap{{"new_index", reported}});
+        self->triggerEvent(QStringLiteral("reorder_end"), ValueMap{{"new_index", slot}});
     }
 
-private:
-    static constexpr qreal kHandleRoom = 40;
+    // Ctrl with an arrow along the list moves the item holding the focus (or whose handle holds
+    // it) one place, reported like a drag that drops it there; the focus stays with the item.
+    bool moveByKey(const QKeyEvent *event)
+    {
+        if (event->modifiers() != Qt::ControlModifier || m_list->isDragging())
+            return false;
+        const bool vertical = m_list->isVertical();
+        int step = 0;
+        if (vertical && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+            step = event->key() == Qt::Key_Down ? 1 : -1;
+        else if (!vertical && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
+            step = event->key() == Qt::Key_Right ? 1 : -1;
+        if (!step)
+            return false;
+        if (m_list->isReverse())
+            step = -step; // item 0 sits at the far end
+        bool onHandle = false;
+        const int from = focusedItem(&onHandle);
+        if (from < 0)
+            return false;
+        const int to = from + step;
+        if (to < 0 || to >= m_items.size())
+            return true; // already first or last
+        control()->triggerEvent(QStringLiteral("reorder_start"), ValueMap{{"old_index", from}});
+        m_reveal = m_headerCount + to;
+        m_focusHandle = onHandle;
+        finishMove(from, step > 0 ? to + 1 : to);
+        return true;
+    }
+
+    // The item (index among the movable ones) holding the active focus, or -1.
+    int focusedItem(bool *onHandle) const
+    {
+        QQuickWindow *window = m_list->window();
+        for (QQuickItem *i = window ? window->activeFocusItem() : nullptr; i && i != m_list; i = i->parentItem()) {
+            if (i->parentItem() != m_list)
+                continue;
+            int index = -1;
+            if (auto *handle = dynamic_cast<DragHandleBox *>(i); handle && handle->property("vornIndex").isValid()) {
+                index = handle->property("vornIndex").toInt();
+                *onHandle = true;
+            } else if (auto *w = dynamic_cast<ControlWidget *>(i)) {
+                index = m_list->indexOf(w);
+            }
+            index -= m_headerCount;
+            return index >= 0 && index < m_items.size() ? index : -1;
+        }
+        return -1;
+    }
+
+    // After a move by key: the moved entry in view, and its handle focused when it had the focus.
+    void revealMoved()
+    {
+        if (m_reveal < 0)
+            return;
+        const int index = std::exchange(m_reveal, -1);
+        ControlWidget *w = m_list->widgetAt(index);
+        if (!w)
+            return;
+        m_list->ensureVisible(w, 150, QEasingCurve(QEasingCurve::OutCubic));
+        if (std::exchange(m_focusHandle, false)) {
+            if (DragHandleBox *h = m_lastHandles.value(m_list->entries().at(index)->id()))
+                h->forceActiveFocus(Qt::TabFocusReason);
+        }
+    }
 
     void applyEntries(const ControlPtr &header, const ControlPtr &footer)
     {
@@ -303,13 +428,17 @@ private:
         m_list->dragTo(pos);
     }
 
+    // Each placed entry keeps the handle it had (the focus stays with its item while the list
+    // scrolls); handles of entries no longer placed are hidden and reused.
     void placeHandle(int index, const QRectF &rect)
     {
         if (!m_defaultHandles || index < m_headerCount || index >= m_headerCount + m_items.size())
             return;
-        if (m_usedHandles == m_handles.size())
-            m_handles.append(makeHandle());
-        DragHandleBox *h = m_handles[m_usedHandles++];
+        const qint64 id = m_list->entries().at(index)->id();
+        DragHandleBox *h = m_lastHandles.take(id);
+        if (!h)
+            h = m_freeHandles.isEmpty() ? makeHandle() : m_freeHandles.takeLast();
+        m_handles.insert(id, h);
         h->setVisible(true);
         h->setProperty("vornIndex", index);
         if (QQuickItem *glyph = h->child() ? static_cast<VisualLeaf *>(h->child())->visual() : nullptr) {
@@ -329,16 +458,21 @@ private:
 
     void hideUnusedHandles()
     {
-        for (int i = m_usedHandles; i < m_handles.size(); ++i)
-            m_handles[i]->setVisible(false);
-        m_usedHandles = 0;
+        for (DragHandleBox *h : std::as_const(m_lastHandles)) {
+            h->setVisible(false);
+            m_freeHandles.append(h);
+        }
+        m_lastHandles = std::exchange(m_handles, {});
     }
 
     DragHandleBox *makeHandle()
     {
         auto *h = new DragHandleBox(m_list);
         auto *leaf = new VisualLeaf(h);
-        leaf->setVisual(context()->createVisual(QStringLiteral("DragHandleGlyph"), leaf, {{"color", m_handleColor}}));
+        QQuickItem *glyph = context()->createVisual(QStringLiteral("DragHandleGlyph"), leaf, {{"color", m_handleColor}});
+        leaf->setVisual(glyph);
+        QObject::connect(h, &QQuickItem::activeFocusChanged, glyph,
+                         [glyph](bool focused) { glyph->setProperty("focused", focused); });
         h->setAlignment(LayoutAlignment{0, 0});
         h->setChild(leaf);
         h->onPress = [this, h](QPointF scene) {
@@ -355,11 +489,15 @@ private:
     qreal m_velocityScalar = 50;
     std::optional<Qt::CursorShape> m_cursor;
     QColor m_handleColor;
-    QList<DragHandleBox *> m_handles;
-    int m_usedHandles = 0;
+    // Handles by entry id: placed in the current pass, in the last one, and hidden ones.
+    QHash<qint64, DragHandleBox *> m_handles, m_lastHandles;
+    QList<DragHandleBox *> m_freeHandles;
     int m_dragFrom = -1;
     QPointF m_lastScene;
     QTimer m_autoScroll;
+    KeyFilter m_keys;
+    int m_reveal = -1;        // entry to bring into view once placed
+    bool m_focusHandle = false;
 };
 
 // ---- ReorderableDragHandle

@@ -96,11 +96,19 @@ void ScrollArea::layoutBar()
         return;
     const qreal t = m_barMode == BarMode::Hidden ? 0 : kBarThickness;
     if (isVertical())
-        m_bar->setPosition({width() - t, 0});
+        m_bar->setPosition({m_barOnLeft ? 0 : width() - t, 0});
     else
         m_bar->setPosition({0, height() - t});
     m_bar->setSize(isVertical() ? QSizeF(t, height()) : QSizeF(width(), t));
     updateBar();
+}
+
+void ScrollArea::setBarOnLeft(bool left)
+{
+    if (left == m_barOnLeft)
+        return;
+    m_barOnLeft = left;
+    layoutBar();
 }
 
 void ScrollArea::setBar(BarMode mode, RenderContext *context, const QColor &thumbColor)

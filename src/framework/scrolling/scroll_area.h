@@ -60,6 +60,8 @@ public:
 
     // The bar's look; made on first need through the context.
     void setBar(BarMode mode, RenderContext *context, const QColor &thumbColor);
+    // A vertical bar along the left edge (right-to-left layouts) instead of the right one.
+    void setBarOnLeft(bool left);
     QQuickItem *barItem() const { return m_bar; }
 
 signals:
@@ -131,6 +133,7 @@ private:
     QEasingCurve m_toEndCurve;
 
     BarMode m_barMode = BarMode::Auto;
+    bool m_barOnLeft = false;
     QQuickItem *m_bar = nullptr;
     EventRelay *m_barRelay = nullptr;
 };

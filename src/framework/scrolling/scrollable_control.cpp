@@ -119,6 +119,7 @@ LayoutItem *ScrollableControl::build(LayoutItem *content, Axis axis)
                                         : m_mode == QLatin1String("hidden") ? ScrollArea::BarMode::Hidden
                                                                             : ScrollArea::BarMode::Auto;
         area->setBar(bar, m_widget->context(), m_widget->theme().scheme.onSurface);
+        area->setBarOnLeft(m_widget->isRtl());
         if (c.get("auto_scroll").toBool())
             area->scrollToEndAfterLayout(1000, parseCurve(Value("ease"), QEasingCurve(QEasingCurve::OutCubic)));
     }
