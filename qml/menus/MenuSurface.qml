@@ -8,6 +8,8 @@ Item {
     property color shadowColor: "black"
     property real elevation: 3
     property real radius: 4
+    property color borderColor: "transparent"
+    property real borderWidth: 0
     Repeater {
         model: 3
         Rectangle {
@@ -26,5 +28,7 @@ Item {
         anchors.fill: parent
         radius: surface.radius
         color: surface.color
+        border.color: surface.borderColor
+        border.width: surface.borderWidth
     }
 }

@@ -22,6 +22,7 @@ T.ItemDelegate {
     property bool hoverReports: false
     property bool focusOnHover: false
     property real radius: 0            // negative: half the height (a stadium)
+    property real splashRadius: -1     // set: the ripple grows to this radius around the centre
     readonly property real cornerRadius: radius < 0 ? height / 2 : Math.min(radius, height / 2, width / 2)
     readonly property bool interactive: enabled && (clickable || longPressable)
     hoverEnabled: interactive
@@ -45,8 +46,8 @@ T.ItemDelegate {
     onPressed: {
         if (!interactive || splashColor.a === 0)
             return
-        ripple.x = pressX - ripple.width / 2
-        ripple.y = pressY - ripple.height / 2
+        ripple.x = (splashRadius > 0 ? width / 2 : pressX) - ripple.width / 2
+        ripple.y = (splashRadius > 0 ? height / 2 : pressY) - ripple.height / 2
         rippleAnim.restart()
     }
 
@@ -63,7 +64,8 @@ T.ItemDelegate {
         }
         Rectangle {
             id: ripple
-            readonly property real reach: 2 * Math.sqrt(tile.width * tile.width + tile.height * tile.height)
+            readonly property real reach: tile.splashRadius > 0 ? 2 * tile.splashRadius
+                                        : 2 * Math.sqrt(tile.width * tile.width + tile.height * tile.height)
             width: reach
             height: reach
             radius: reach / 2

@@ -569,6 +569,47 @@ private slots:
         const QColor expected = over(toggles::withAlpha(s.onSurface, 0.08), s.surfaceContainer);
         QVERIFY2(near(hovered, expected, 3), qPrintable(hovered.name() + " vs " + expected.name()));
     }
+    // "style" on a menu entry and on the popup button, a submenu's "menu_style" (color, border
+    // side, least size, the point of the button it opens from) and a long label that wraps.
+    void styledMenus()
+    {
+        UiHarness h(QSize(700, 500));
+        const QString longLabel = QStringLiteral("A label long enough to need more than one line in a menu that is three "
+                                                 "hundred wide, and then a good deal more words to be sure of it");
+        h.render(page({ctl("MenuBar", 2, {{"controls", ValueList{
+                           ctl("SubmenuButton", 3, {{"content", "File"},
+                                                    {"style", ValueMap{{"bgcolor", "#00ff00"}, {"padding", 20}}},
+                                                    {"menu_style", ValueMap{{"bgcolor", "#0000ff"},
+                                                                            {"side", ValueMap{{"color", "#ff00ff"}, {"width", 4}}},
+                                                                            {"min_size", ValueMap{{"width", 300}, {"height", 200}}},
+                                                                            {"alignment", ValueMap{{"x", 1}, {"y", 1}}}}},
+                                                    {"controls", ValueList{ctl("MenuItemButton", 4, {{"content", longLabel},
+                                                                                                     {"overflow_axis", "vertical"},
+                                                                                                     {"on_click", true}})}}})}}}),
+                       ctl("PopupMenuButton", 10, {{"style", ValueMap{{"bgcolor", "#ffff00"}}},
+                                                   {"items", ValueList{item(11, {{"content", "One"}})}}})}));
+        const QRectF file = h.sceneRect(h.find(3));
+        const QRectF button = h.sceneRect(h.find(10));
+        QImage shot = h.screenshot();
+        const QColor entry = shot.pixelColor((file.topLeft() + QPointF(6, file.height() / 2)).toPoint());
+        QVERIFY2(near(entry, QColor(0x00, 0xff, 0x00), 30), qPrintable(entry.name())); // under a focus layer
+        const QColor popup = shot.pixelColor((button.topLeft() + QPointF(4, button.height() / 2)).toPoint());
+        QVERIFY2(near(popup, QColor(0xff, 0xff, 0x00)), qPrintable(popup.name()));
+
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, file.center().toPoint());
+        QTRY_VERIFY(h.find(4) && h.find(4)->window());
+        QTest::qWait(200); // the menu fades in
+        const QRectF item = h.sceneRect(h.find(4));
+        QCOMPARE(item.topLeft(), file.bottomRight() + QPointF(0, 8)); // under the padding
+        QCOMPARE(item.width(), 300.0);
+        QVERIFY2(item.height() > 48, "the label wraps onto more lines");
+        shot = h.screenshot();
+        const QColor surface = shot.pixelColor((item.bottomLeft() + QPointF(150, 30)).toPoint());
+        QVERIFY2(near(surface, QColor(0x00, 0x00, 0xff)), qPrintable(surface.name()));
+        const QColor border = shot.pixelColor((item.bottomLeft() + QPointF(1, 30)).toPoint());
+        QVERIFY2(near(border, QColor(0xff, 0x00, 0xff)), qPrintable(border.name()));
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+    }
     // A dropdown chosen with the mouse, then with the keys, writes "value" back and sends
     // "select"; options without key and text are left out; the field shows the option's label.
     void dropdownChoose()
@@ -819,6 +860,68 @@ private slots:
         h.host.controls().get(2)->update({{"selected_index", 0}}, true);
         h.settle();
         QCOMPARE(middleRow(h, 2), QStringList{"Row 3"});
+    }
+
+    // For assistive tools each segment is a tab and each wheel row in view an item: named,
+    // selected or not, and chosen by its press action as a click would; a wheel steps by its
+    // increase action.
+    void segmentsAndRowsForAssistiveTools()
+    {
+        UiHarness h(QSize(400, 700));
+        h.host.recordUpdates = true;
+        ValueList rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(ctl("Text", 20 + i, {{"value", QStringLiteral("Row %1").arg(i)}}));
+        h.render(column({ctl("CupertinoSlidingSegmentedButton", 2, {{"selected_index", 0}, {"on_change", true},
+                                                                    {"controls", ValueList{ctl("Text", 3, {{"value", "One"}}),
+                                                                                           ctl("Text", 4, {{"value", "Two"}})}}}),
+                         ctl("CupertinoPicker", 10, {{"controls", rows}, {"selected_index", 1}, {"on_change", true}}),
+                         ctl("CupertinoTimerPicker", 30, {{"value", 90}, {"on_change", true}})}));
+        auto iface = [](QQuickItem *item) { return QAccessible::queryAccessibleInterface(item); };
+
+        QAccessibleInterface *two = iface(h.find(4));
+        QCOMPARE(two->role(), QAccessible::PageTab);
+        QCOMPARE(two->text(QAccessible::Name), QStringLiteral("Two"));
+        QVERIFY(!two->state().selected);
+        QVERIFY(iface(h.find(3))->state().selected);
+        two->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(1));
+        QTRY_VERIFY(iface(h.find(4))->state().selected);
+
+        h.host.events.clear();
+        QAccessibleInterface *row1 = iface(h.find(21));
+        QCOMPARE(row1->role(), QAccessible::ListItem);
+        QCOMPARE(row1->text(QAccessible::Name), QStringLiteral("Row 1"));
+        QCOMPARE(row1->text(QAccessible::Description), QStringLiteral("2 of 6"));
+        QVERIFY(row1->state().selected);
+        QAccessibleInterface *row2 = iface(h.find(22));
+        QVERIFY(!row2->state().selected);
+        row2->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(2));
+        QTRY_VERIFY(iface(h.find(22))->state().selected);
+
+        // The timer's wheels: the minutes wheel (its role is the input template's own) and one of
+        // its text rows.
+        h.host.events.clear();
+        QQuickItem *minutes = nullptr, *threeMin = nullptr;
+        for (QQuickItem *item : h.find(30)->findChildren<QQuickItem *>()) {
+            QAccessibleInterface *i = iface(item);
+            if (i && i->text(QAccessible::Name) == QLatin1String("Minutes"))
+                minutes = item;
+            if (item->isVisible() && item->property("text").toString() == QLatin1String("3 min"))
+                threeMin = item;
+        }
+        QVERIFY(minutes);
+        QVERIFY(threeMin);
+        QCOMPARE(iface(minutes)->text(QAccessible::Description), QStringLiteral("1"));
+        QCOMPARE(iface(threeMin)->role(), QAccessible::ListItem);
+        QCOMPARE(iface(threeMin)->text(QAccessible::Name), QStringLiteral("3 min"));
+        iface(minutes)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(150));
+        QTRY_COMPARE(iface(minutes)->text(QAccessible::Description), QStringLiteral("2"));
     }
 
     // The timer picker shows a number of seconds on its wheels and reports whole seconds; given

@@ -11,6 +11,7 @@
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
+#include "framework/spoken_text.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
@@ -19,6 +20,7 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPointer>
 
 namespace {
 
@@ -116,6 +118,9 @@ protected:
             QQuickItem *input = context()->createVisual(QStringLiteral("WheelInput"), m_item,
                                                         {{"relay", QVariant::fromValue<QObject *>(relay)}});
             input->setZ(2);
+            wheel->setSemantics(input, nullptr);
+            accessibility::setActions(input, {.increase = [wheel] { wheel->step(1); },
+                                              .decrease = [wheel] { wheel->step(-1); }});
             m_item->wheels.append(wheel);
             m_item->inputs.append(input);
         }
@@ -200,8 +205,15 @@ public:
         WheelColumn *w = wheel(0);
         w->setParams(p);
         QList<LayoutItem *> items;
-        for (ControlWidget *kid : buildWidgets("controls"))
+        m_rows.clear();
+        for (ControlWidget *kid : buildWidgets("controls")) {
             items.append(kid);
+            m_rows.append(kid);
+        }
+        w->setSemantics(m_item->inputs.value(0), [this](int row) {
+            const ControlWidget *kid = m_rows.value(row);
+            return kid && kid->control() ? accessibility::spokenText(*kid->control()) : QString();
+        });
         w->setItems(items);
         if (!m_started) {
             // The wheel starts at "selected_index"; later values do not move it.
@@ -227,6 +239,7 @@ private:
     }
 
     bool m_started = false;
+    QList<QPointer<ControlWidget>> m_rows;
 };
 
 // ---- CupertinoTimerPicker ------------------------------------------------------------------------
@@ -276,9 +289,20 @@ public:
             m_item->alignment = {0, 0};
         m_item->fill = false;
         buildFrame(c, extent, std::nullopt);
+        describeWheels(seconds);
     }
 
 private:
+    void describeWheels(qint64 seconds)
+    {
+        int i = 0;
+        if (m_hours)
+            describeWheel(i++, QStringLiteral("Hours"), QString::number(seconds / 3600 % 24));
+        describeWheel(i++, QStringLiteral("Minutes"), QString::number(seconds / 60 % 60));
+        if (m_seconds)
+            describeWheel(i, QStringLiteral("Seconds"), QString::number(seconds % 60));
+    }
+
     // The value in whole seconds: a number is seconds, else a duration.
     static qint64 currentSeconds(const Control &c)
     {
@@ -299,6 +323,7 @@ private:
         if (total == m_shown)
             return;
         m_shown = total;
+        describeWheels(total);
         const ControlPtr c = control();
         // Whole seconds when the backend gave a number, else a duration.
         const Value data = c->get("value").isInt() ? Value(total) : Value(Duration::fromSeconds(total));

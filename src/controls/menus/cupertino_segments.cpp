@@ -9,6 +9,7 @@
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
+#include "framework/spoken_text.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
@@ -173,6 +174,20 @@ public:
                                                                               .arg(m_selected + 1)
                                                                               .arg(m_count)
                                                                         : QStringLiteral("no segment selected")});
+        // Each segment is a tab for assistive tools: named by its texts, selected or not, and
+        // chosen by its press action.
+        for (int i = 0; i < m_count; ++i) {
+            ControlWidget *w = segments[i];
+            accessibility::adoptContext(w, m_look);
+            accessibility::describe(w, {.role = QAccessible::PageTab,
+                                        .name = accessibility::spokenText(*w->control()),
+                                        .description = QStringLiteral("%1 of %2").arg(i + 1).arg(m_count),
+                                        .selected = i == m_selected});
+            accessibility::setActions(w, {.press = [this, i] {
+                                              if (!control()->disabled())
+                                                  choose(i);
+                                          }});
+        }
     }
 
 private:

@@ -590,27 +590,32 @@ private:
             e.name = o.label;
             const WidgetStates states = e.enabled ? WidgetStates{} : WidgetStates(WidgetState::Disabled);
             const auto style = getButtonStyle(oc, &s);
-            QColor fg = e.enabled ? s.onSurface : faded(s.onSurface, 0.38);
+            // The option's "style": its colors by state, padding, shape and least height.
+            menus::StyledLook look;
+            look.foreground = e.enabled ? s.onSurface : faded(s.onSurface, 0.38);
+            look.icon = e.enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
+            look.hover = look.focus = faded(s.onSurface, 0.08);
+            look.splash = faded(s.onSurface, 0.10);
+            look.padding = QMarginsF(12, 0, 12, 0);
+            look.minHeight = 48;
+            look = menus::styled(look, style, e.enabled);
             TextStyle text = theme().material.textTheme.style(TextTheme::LabelLarge);
+            if (style && style->textStyle)
+                if (const auto ts = style->textStyle->resolve(states))
+                    text = text.merge(*ts);
+            text.color = look.foreground;
             if (style) {
-                if (style->foregroundColor)
-                    fg = style->foregroundColor->resolve(states, fg);
-                if (style->textStyle)
-                    if (const auto ts = style->textStyle->resolve(states))
-                        text = text.merge(*ts);
-                if (style->padding)
-                    e.padding = style->padding->resolve(states);
+                e.look = look;
+                e.padding = look.padding;
             }
-            text.color = fg;
-            const QColor iconColor = e.enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
             if (const ControlPtr content = oc.child("content"))
                 e.label = widgets.value(content->id());
             else
                 e.label = menuLeaf({{"text", o.label}, {"font", text.font(baseFont(theme(), 14))},
                                     {"color", *text.color}, {"wrapMode", 0}});
-            e.leading = menuIcon(oc.get("leading_icon"), iconColor, widgets);
-            e.trailing = menuIcon(oc.get("trailing_icon"), iconColor, widgets);
-            e.height = 48;
+            e.leading = menuIcon(oc.get("leading_icon"), look.icon, widgets);
+            e.trailing = menuIcon(oc.get("trailing_icon"), look.icon, widgets);
+            e.height = look.minHeight;
             entries.append(e);
         }
         if (entries.isEmpty())
@@ -637,25 +642,8 @@ private:
         look.padding = QMarginsF(0, 8, 0, 8);
         const qreal fieldWidth = m_field->width();
         look.minWidth = look.maxWidth = fieldWidth;
-        if (style) {
-            if (style->backgroundColor)
-                look.color = style->backgroundColor->resolve(none, look.color);
-            if (style->shadowColor)
-                look.shadowColor = style->shadowColor->resolve(none, look.shadowColor);
-            if (style->elevation)
-                look.elevation = style->elevation->resolve(none, look.elevation);
-            if (style->padding)
-                look.padding = style->padding->resolve(none, look.padding);
-            if (style->shape)
-                if (const auto shape = style->shape->resolve(none))
-                    look.radius = shape->radius.topLeft;
-            if (style->fixedSize)
-                if (const auto size = style->fixedSize->resolve(none); size && std::isfinite(size->width()))
-                    look.minWidth = look.maxWidth = size->width();
-            if (style->maximumSize)
-                if (const auto size = style->maximumSize->resolve(none); size && std::isfinite(size->height()))
-                    look.maxHeight = size->height();
-        }
+        if (style)
+            look.apply(*style);
         if (const auto bg = getWidgetStateColor(c, "bgcolor", &s))
             look.color = bg->resolve(none, look.color);
         if (const auto elevation = getWidgetStateDouble(c, "elevation"))
@@ -799,9 +787,19 @@ public:
                                             .name = c.getString("label"),
                                             .description = m_selected >= 0 ? m_options[m_selected].label : QString()});
 
-        // Held at 300 wide in an unbounded row unless expanded or given a width.
+        // Held at 300 wide in an unbounded row unless expanded or given a width; with
+        // "options_fill_horizontally" false, as wide as the widest option's text and the arrow.
         m_item->fixed.reset();
         m_item->whenUnbounded = c.has("width") || isExpanded(c) ? std::nullopt : std::optional<qreal>(300);
+        const bool textOptions = std::none_of(m_options.cbegin(), m_options.cend(),
+                                              [](const Option &o) { return o.control->has("content"); });
+        if (!c.getBool("options_fill_horizontally", true) && !c.has("width") && !isExpanded(c) && textOptions) {
+            const QFontMetricsF metrics(style.font(baseFont(theme(), 16)));
+            qreal widest = 0;
+            for (const Option &o : std::as_const(m_options))
+                widest = std::max(widest, metrics.horizontalAdvance(o.value));
+            m_item->fixed = std::ceil(widest + m_padding.left() + m_padding.right() + arrowSize + (prefix ? 36 : 0) + 2);
+        }
         m_item->markNeedsLayout();
         if (!m_built && c.getBool("autofocus"))
             QMetaObject::invokeMethod(m_surface, "forceActiveFocus", Qt::QueuedConnection);
@@ -845,6 +843,7 @@ private:
                                     {"color", *text.color}, {"wrapMode", 0}});
             e.height = itemHeight;
             e.padding = QMarginsF(16, 0, 16, 0);
+            e.labelAlignment = ui::alignment(oc.get("alignment")).value_or(LayoutAlignment{-1, 0});
             entries.append(e);
         }
         if (entries.isEmpty())

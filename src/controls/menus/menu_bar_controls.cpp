@@ -85,29 +85,47 @@ protected:
     {
         const Control &c = *control();
         const ColorScheme &s = theme().scheme;
-        const QColor fg = enabled ? s.onSurface : faded(s.onSurface, 0.38);
-        const QColor iconColor = enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
-        widget()->setContentColor(fg);
+        // "style" (a button style) over the menu look.
+        menus::StyledLook look;
+        look.foreground = enabled ? s.onSurface : faded(s.onSurface, 0.38);
+        look.icon = enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
+        look.hover = faded(s.onSurface, 0.08);
+        look.focus = look.splash = faded(s.onSurface, 0.10);
+        look.radius = inBar() ? 4.0 : 0.0;
+        look.padding = QMarginsF(12, 0, 12, 0);
+        look.minHeight = inBar() ? 40 : 48;
+        const std::optional<ButtonStyle> style = getButtonStyle(c, &s);
+        look = menus::styled(look, style, enabled);
+        widget()->setContentColor(look.foreground);
         TextStyle label = theme().material.textTheme.style(TextTheme::LabelLarge);
-        label.color = fg;
-        LayoutItem *leading = buildIconOrWidget("leading", iconColor, 24);
-        LayoutItem *trailing = c.get(trailingName).isNil() ? defaultTrailing : buildIconOrWidget(trailingName, iconColor, 24);
-        m_item->setParts(leading, buildTextOrWidget("content", &label), nullptr, nullptr, trailing);
+        if (style && style->textStyle)
+            label = label.merge(style->textStyle->resolve(enabled ? WidgetStates() : WidgetStates(WidgetState::Disabled), {}));
+        label.color = look.foreground;
+        LayoutItem *leading = buildIconOrWidget("leading", look.icon, look.iconSize);
+        LayoutItem *trailing = c.get(trailingName).isNil() ? defaultTrailing
+                                                           : buildIconOrWidget(trailingName, look.icon, look.iconSize);
+        // An overlong text label grows along "overflow_axis": onto more lines when vertical,
+        // else it stays on one line (cut by the menu's edge).
+        LayoutItem *content = buildTextOrWidget("content", &label);
+        if (auto *leaf = qobject_cast<VisualLeaf *>(content); leaf && c.get("content").isString())
+            leaf->setWrapsWidth(c.getString("overflow_axis").toLower() == QLatin1String("vertical"));
+        m_item->setParts(leading, content, nullptr, nullptr, trailing);
         TileLayout::Params p;
-        p.padding = QMarginsF(12, 0, 12, 0);
-        p.minHeight = inBar() ? 40 : 48;
+        p.padding = look.padding;
+        p.minHeight = look.minHeight;
         p.minVerticalPadding = 0;
         p.leadingGap = 12;
         p.trailingGap = 24;
         p.alignment = ListTileTitleAlignment::Center;
         p.rtl = widget()->isRtl();
         m_item->setParams(p);
+        menus::applySurface(m_surface, look);
         m_surface->setProperty("enabled", enabled);
         m_surface->setProperty("clickable", true);
-        m_surface->setProperty("radius", inBar() ? 4.0 : 0.0);
-        m_surface->setProperty("hoverColor", faded(s.onSurface, 0.08));
-        m_surface->setProperty("focusColor", faded(s.onSurface, 0.10));
-        m_surface->setProperty("splashColor", faded(s.onSurface, 0.10));
+        // The submenu button clips by default, the item does not.
+        const QString clip = c.getString("clip_behavior", isType(widget(), "SubmenuButton") ? QStringLiteral("hardEdge")
+                                                                                             : QStringLiteral("none"));
+        m_item->setClip(clip.toLower() != QLatin1String("none"));
         // A new focus token asks for the focus once.
         const Value token = c.get("focus");
         if (token.isString() && token.toString() != m_focusToken) {
@@ -231,6 +249,8 @@ protected:
         look.hover = faded(s.onSurface, 0.08);
         look.pressed = faded(s.onSurface, 0.10);
         look.divider = s.outlineVariant;
+        if (const auto style = getMenuStyle(*control(), "menu_style", &s))
+            look.apply(*style);
         m_menu->setLook(look);
         m_menu->setItems(QList<LayoutItem *>(m_entries.cbegin(), m_entries.cend()));
         const QRectF anchor = m_item->mapRectToScene(QRectF(QPointF(), m_item->size()));

@@ -9,6 +9,8 @@
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr qreal kEdge = 8; // the least gap between a menu and the window's edges
@@ -18,8 +20,9 @@ class MenuPlacer : public LayoutItem {
 public:
     QRectF anchor;
     MenuPopup::Placement placement = MenuPopup::Placement::Under;
-    qreal minWidth = 112, maxWidth = 280;
+    qreal minWidth = 112, maxWidth = 280, minHeight = 0;
     std::optional<qreal> maxHeight;
+    std::optional<Alignment> alignment;
 
 protected:
     QSizeF performLayout(const LayoutConstraints &c) override
@@ -30,9 +33,14 @@ protected:
             return room;
         const qreal maxW = std::max<qreal>(0, std::min(maxWidth, room.width() - 2 * kEdge));
         const qreal maxH = std::max<qreal>(0, std::min(maxHeight.value_or(room.height()), room.height() - 2 * kEdge));
-        const QSizeF s = menu->layout({std::min(minWidth, maxW), maxW, 0, maxH});
+        const QSizeF s = menu->layout({std::min(minWidth, maxW), maxW, std::min(minHeight, maxH), maxH});
         qreal x = anchor.left(), y = anchor.bottom();
-        switch (placement) {
+        if (alignment && placement != MenuPopup::Placement::AtPoint) {
+            // The style's point of the anchor is the menu's top left corner.
+            const QPointF corner = alignment->withinRect(anchor);
+            x = corner.x();
+            y = corner.y();
+        } else switch (placement) {
         case MenuPopup::Placement::Under:
             y = anchor.bottom();
             if (y + s.height() > room.height() - kEdge && anchor.top() - s.height() >= kEdge)
@@ -63,6 +71,57 @@ protected:
 };
 
 } // namespace
+
+void MenuPopup::Look::apply(const MenuStyle &style)
+{
+    const WidgetStates none{};
+    if (style.backgroundColor)
+        color = style.backgroundColor->resolve(none, color);
+    if (style.shadowColor)
+        shadowColor = style.shadowColor->resolve(none, shadowColor);
+    if (style.elevation)
+        elevation = style.elevation->resolve(none, elevation);
+    if (style.padding)
+        padding = style.padding->resolve(none, padding);
+    if (style.shape) {
+        if (const auto shape = style.shape->resolve(none)) {
+            radius = shape->radius.topLeft;
+            if (shape->side.style != BorderStyle::None) {
+                borderColor = shape->side.color;
+                borderWidth = shape->side.width;
+            }
+        }
+    }
+    if (style.side) {
+        if (const auto side = style.side->resolve(none)) {
+            borderColor = side->color;
+            borderWidth = side->style == BorderStyle::None ? 0 : side->width;
+        }
+    }
+    if (style.minimumSize) {
+        if (const auto size = style.minimumSize->resolve(none)) {
+            minWidth = std::max<qreal>(0, size->width());
+            minHeight = std::max<qreal>(0, size->height());
+            maxWidth = std::max(maxWidth, minWidth);
+        }
+    }
+    if (style.fixedSize) {
+        if (const auto size = style.fixedSize->resolve(none); size && std::isfinite(size->width()))
+            minWidth = maxWidth = size->width();
+    }
+    if (style.maximumSize) {
+        if (const auto size = style.maximumSize->resolve(none)) {
+            if (std::isfinite(size->width()))
+                maxWidth = std::max<qreal>(0, size->width()), minWidth = std::min(minWidth, maxWidth);
+            if (std::isfinite(size->height()))
+                maxHeight = size->height();
+        }
+    }
+    if (style.alignment)
+        alignment = style.alignment;
+    if (style.visualDensity)
+        entryHeightDelta = 4 * style.visualDensity->vertical;
+}
 
 MenuPopup::MenuPopup(RenderContext *context, QQuickItem *anchor)
     : m_context(context), m_layer(std::make_unique<DialogLayer>(context, anchor))
@@ -115,12 +174,26 @@ void MenuPopup::setLook(const Look &look)
     surface->setProperty("shadowColor", look.shadowColor);
     surface->setProperty("elevation", look.elevation);
     surface->setProperty("radius", look.radius);
+    surface->setProperty("borderColor", look.borderColor);
+    surface->setProperty("borderWidth", look.borderWidth);
     m_box->setPadding(look.padding);
+    m_box->setClip(look.clip);
+    DialogLayer::Options o = m_layer->options();
+    o.enterMs = look.enterMs;
+    o.exitMs = look.exitMs;
+    m_layer->setOptions(o);
     auto *placer = static_cast<MenuPlacer *>(m_placer);
     placer->minWidth = look.minWidth;
     placer->maxWidth = look.maxWidth;
+    placer->minHeight = look.minHeight;
     placer->maxHeight = look.maxHeight;
-    for (QQuickItem *s : std::as_const(m_surfaces)) {
+    placer->alignment = look.alignment;
+    for (int i = 0, k = 0; i < int(m_entries.size()) && k < int(m_surfaces.size()); ++i) {
+        if (m_entries[i].divider)
+            continue;
+        QQuickItem *s = m_surfaces[k++];
+        if (m_entries[i].look)
+            continue; // the entry's own style
         s->setProperty("hoverColor", look.hover);
         s->setProperty("focusColor", look.hover);
         s->setProperty("splashColor", look.pressed);
@@ -134,6 +207,10 @@ void MenuPopup::releaseEntries()
 {
     for (TileLayout *row : std::as_const(m_rows))
         row->setParts(nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (BoxLayout *box : std::as_const(m_labelBoxes))
+        box->setChild(nullptr); // the labels are the caller's
+    qDeleteAll(m_labelBoxes);
+    m_labelBoxes.clear();
     m_column->setLayoutChildren({});
     qDeleteAll(m_rows);
     m_rows.clear();
@@ -168,18 +245,28 @@ void MenuPopup::setEntries(const QList<Entry> &entries)
                                                        {"hoverColor", m_look.hover},
                                                        {"focusColor", m_look.hover},
                                                        {"splashColor", m_look.pressed}});
+        if (e.look)
+            menus::applySurface(surface, *e.look);
         accessibility::describe(surface, {.role = QAccessible::MenuItem, .name = e.name});
         row->setSurface(surface);
         TileLayout::Params p;
         p.padding = e.padding.value_or(QMarginsF(12, 0, 12, 0));
-        p.minHeight = e.height;
+        p.minHeight = std::max<qreal>(0, e.height + m_look.entryHeightDelta);
         p.minVerticalPadding = 0;
         p.leadingGap = 12;
         p.minLeadingWidth = e.leading ? 24 : 0;
         p.trailingGap = 12;
         p.alignment = ListTileTitleAlignment::Center;
         row->setParams(p);
-        row->setParts(e.leading, e.label, nullptr, nullptr, e.trailing);
+        LayoutItem *label = e.label;
+        if (label && e.labelAlignment) {
+            auto *box = new BoxLayout(row);
+            box->setAlignment(*e.labelAlignment);
+            box->setChild(label);
+            m_labelBoxes.append(box);
+            label = box;
+        }
+        row->setParts(e.leading, label, nullptr, nullptr, e.trailing);
         m_rows.append(row);
         m_surfaces.append(surface);
         items.append(row);

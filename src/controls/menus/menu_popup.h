@@ -12,7 +12,9 @@
 //   menu->onDismissed = [] { ... };           // closed without a choice
 //   menu->openAt(anchorRect, MenuPopup::Placement::Under);
 
+#include "controls/menus/menus_support.h"
 #include "layout/layout_item.h"
+#include "props/menu_style.h"
 
 #include <QColor>
 #include <QMarginsF>
@@ -43,6 +45,8 @@ public:
         qreal height = 48;
         std::optional<QMarginsF> padding;
         QString name;                  // for screen readers
+        std::optional<menus::StyledLook> look; // its own colors and shape (an option's "style")
+        std::optional<LayoutAlignment> labelAlignment; // the label placed in the room the row has
     };
     enum class Placement { Under, Over, Beside, AtPoint };
     struct Look {
@@ -54,7 +58,18 @@ public:
         QColor hover, pressed, divider;
         qreal minWidth = 112;
         qreal maxWidth = 280;
+        qreal minHeight = 0;
         std::optional<qreal> maxHeight; // else the window's height
+        QColor borderColor = Qt::transparent;
+        qreal borderWidth = 0;
+        // The point of the anchor the menu's top start corner goes to (Under: bottom start).
+        std::optional<Alignment> alignment;
+        qreal entryHeightDelta = 0; // the density's change to the entries' height
+        bool clip = false;          // the entries are cut at the menu's edge
+        int enterMs = 120, exitMs = 80;
+
+        // Takes what a menu style gives for the plain state (a fixed size as both bounds).
+        void apply(const MenuStyle &style);
     };
 
     MenuPopup(RenderContext *context, QQuickItem *anchor);
@@ -91,6 +106,7 @@ private:
     QList<TileLayout *> m_rows;
     QList<QQuickItem *> m_surfaces;
     QList<LayoutItem *> m_dividers;
+    QList<BoxLayout *> m_labelBoxes;
     QList<Entry> m_entries;
     Look m_look;
     std::optional<int> m_chosen;

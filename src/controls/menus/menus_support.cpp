@@ -2,6 +2,7 @@
 
 #include "props/colors.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace menus {
@@ -10,6 +11,43 @@ QColor faded(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
+}
+
+StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, bool enabled)
+{
+    if (!style)
+        return look;
+    const WidgetStates base = enabled ? WidgetStates() : WidgetStates(WidgetState::Disabled);
+    auto pick = [&]<typename T>(const StateValue<T> &entry, WidgetStates states, T fallback) {
+        return entry ? entry->resolve(states | base, fallback) : fallback;
+    };
+    if (style->foregroundColor) {
+        look.foreground = pick(style->foregroundColor, {}, look.foreground);
+        look.icon = look.foreground; // icons follow the foreground unless the style names their color
+    }
+    look.icon = pick(style->iconColor, {}, look.icon);
+    look.iconSize = pick(style->iconSize, {}, look.iconSize);
+    look.tile = pick(style->backgroundColor, {}, look.tile);
+    look.hover = pick(style->overlayColor, WidgetState::Hovered, look.hover);
+    look.focus = pick(style->overlayColor, WidgetState::Focused, look.focus);
+    look.splash = pick(style->overlayColor, WidgetState::Pressed, look.splash);
+    look.padding = pick(style->padding, {}, look.padding);
+    if (style->minimumSize)
+        look.minHeight = pick(style->minimumSize, {}, QSizeF(0, look.minHeight)).height();
+    if (style->shape) {
+        if (const auto shape = style->shape->resolve(base))
+            look.radius = shape->kind == ShapeKind::Stadium || shape->kind == ShapeKind::Circle ? -1 : shape->radius.topLeft;
+    }
+    return look;
+}
+
+void applySurface(QQuickItem *surface, const StyledLook &look)
+{
+    surface->setProperty("tileColor", look.tile);
+    surface->setProperty("hoverColor", look.hover);
+    surface->setProperty("focusColor", look.focus);
+    surface->setProperty("splashColor", look.splash);
+    surface->setProperty("radius", look.radius);
 }
 
 QColor systemColor(const char *name, bool dark)

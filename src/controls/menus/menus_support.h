@@ -3,12 +3,16 @@
 // What the views of the menus family share: a color at a fraction of its opacity, the iOS-style
 // system colors by name, and a filter of one window's key events.
 
+#include "props/button_style.h"
+
 #include <QColor>
+#include <QMarginsF>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace menus {
@@ -16,6 +20,20 @@ namespace menus {
 QColor faded(QColor color, qreal opacity);
 // An iOS-style system color ("tertiarysystemfill", "separator", "systemred"...) in the brightness.
 QColor systemColor(const char *name, bool dark);
+
+// A pressable TileSurface look under a "style" (a button style): its colors by state, the corner
+// radius (negative: a stadium), and what the caller lays out (foreground and icon colors, icon
+// size, padding, least height). styled() keeps what the style leaves out.
+struct StyledLook {
+    QColor foreground, icon;
+    QColor tile = Qt::transparent, hover, focus, splash;
+    qreal radius = 0;
+    qreal iconSize = 24;
+    QMarginsF padding;
+    qreal minHeight = 0;
+};
+StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, bool enabled);
+void applySurface(QQuickItem *surface, const StyledLook &look);
 
 // Hears the events of one window before its items do (moved along with watch() when the view's
 // window changes); onEvent returns true to take an event.

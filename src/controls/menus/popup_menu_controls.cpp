@@ -14,6 +14,7 @@
 #include "models/errors.h"
 #include "props/borders.h"
 #include "props/icons.h"
+#include "props/animations.h"
 #include "props/text_style.h"
 #include "props/theme.h"
 
@@ -78,6 +79,14 @@ protected:
         if (const Value limits = c.get("size_constraints"); limits.isMap()) {
             look.minWidth = ui::number(limits.map().value("min_width")).value_or(look.minWidth);
             look.maxWidth = ui::number(limits.map().value("max_width")).value_or(look.maxWidth);
+        }
+        look.clip = c.getString("clip_behavior", QStringLiteral("none")).toLower() != QLatin1String("none");
+        if (const auto motion = parseAnimationStyle(c.get("popup_animation_style"))) {
+            auto ms = [](const Duration &d) { return int(std::clamp<qint64>(d.milliseconds(), 0, 60000)); };
+            if (motion->duration)
+                look.enterMs = ms(*motion->duration);
+            if (const auto back = motion->reverseDuration ? motion->reverseDuration : motion->duration)
+                look.exitMs = ms(*back);
         }
         m_menu->setLook(look);
 
@@ -201,12 +210,23 @@ public:
         const ColorScheme &s = theme().scheme;
         const ComponentTheme t = theme().material.component("popup_menu_theme");
         const bool enabled = !c.disabled();
-        const QColor iconColor = enabled ? ui::color(c.get("icon_color"), &s).value_or(t.get<QColor>("icon_color").value_or(s.onSurfaceVariant))
-                                         : faded(s.onSurface, 0.38);
-        const qreal iconSize = ui::number(c.get("icon_size")).value_or(t.get<double>("icon_size").value_or(24));
-        widget()->setContentColor(enabled ? s.onSurface : faded(s.onSurface, 0.38));
-        LayoutItem *child = nullptr;
         const bool custom = !c.get("content").isNil();
+        // "style" (a button style) over the button's look; "icon_color" and "icon_size" win.
+        menus::StyledLook look;
+        look.foreground = enabled ? s.onSurface : faded(s.onSurface, 0.38);
+        look.icon = enabled ? t.get<QColor>("icon_color").value_or(s.onSurfaceVariant) : faded(s.onSurface, 0.38);
+        look.iconSize = t.get<double>("icon_size").value_or(24);
+        look.hover = faded(s.onSurfaceVariant, 0.08);
+        look.focus = look.splash = faded(s.onSurfaceVariant, 0.10);
+        look.radius = custom ? 4.0 : -1.0;
+        look.padding = QMarginsF(8, 8, 8, 8);
+        look = menus::styled(look, getButtonStyle(c, &s), enabled);
+        if (c.has("padding"))
+            look.padding = ui::insets(c.get("padding"), look.padding);
+        const QColor iconColor = enabled ? ui::color(c.get("icon_color"), &s).value_or(look.icon) : look.icon;
+        const qreal iconSize = ui::number(c.get("icon_size")).value_or(look.iconSize);
+        widget()->setContentColor(look.foreground);
+        LayoutItem *child = nullptr;
         if (custom) {
             reconcile("icon", {});
             child = buildTextOrWidget("content");
@@ -215,12 +235,10 @@ public:
             child = c.get("icon").isNil() ? defaultIcon(iconColor, iconSize) : buildIconOrWidget("icon", iconColor, iconSize);
         }
         m_item->setChild(child);
-        m_item->setPadding(ui::insets(c.get("padding"), QMarginsF(8, 8, 8, 8)));
+        m_item->setPadding(look.padding);
+        menus::applySurface(m_surface, look);
         m_surface->setProperty("enabled", enabled);
-        m_surface->setProperty("radius", custom ? 4.0 : -1.0);
-        m_surface->setProperty("hoverColor", faded(s.onSurfaceVariant, 0.08));
-        m_surface->setProperty("focusColor", faded(s.onSurfaceVariant, 0.10));
-        m_surface->setProperty("splashColor", faded(s.onSurfaceVariant, 0.10));
+        m_surface->setProperty("splashRadius", ui::number(c.get("splash_radius")).value_or(-1));
         const Value tooltip = c.get("tooltip");
         accessibility::describe(m_surface, {.role = QAccessible::ButtonMenu,
                                             .name = tooltip.isString() ? tooltip.toString() : QStringLiteral("Show menu")});

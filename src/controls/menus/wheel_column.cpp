@@ -1,8 +1,10 @@
 #include "controls/menus/wheel_column.h"
 
+#include "framework/accessibility.h"
 #include "framework/render_context.h"
 
 #include <QEasingCurve>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -179,6 +181,31 @@ void WheelColumn::tapAt(qreal y)
         step(rows);
 }
 
+void WheelColumn::setSemantics(QQuickItem *look, std::function<QString(int)> rowName)
+{
+    m_semanticsLook = look;
+    m_rowName = std::move(rowName);
+}
+
+void WheelColumn::describeRow(QQuickItem *item, int row, const QString &name)
+{
+    const bool middle = row == selected();
+    const QString key = QStringLiteral("%1 %2 %3").arg(row).arg(middle).arg(name);
+    if (item->property("vornSpoken").toString() == key)
+        return;
+    item->setProperty("vornSpoken", key);
+    accessibility::adoptContext(item, m_semanticsLook);
+    accessibility::describe(item, {.role = QAccessible::ListItem,
+                                   .name = name,
+                                   .description = QStringLiteral("%1 of %2").arg(row + 1).arg(count()),
+                                   .selected = middle,
+                                   .focusable = false});
+    accessibility::setActions(item, {.press = [self = QPointer<WheelColumn>(this), row] {
+                                         if (self)
+                                             self->animateTo(row);
+                                     }});
+}
+
 VisualLeaf *WheelColumn::textLeaf(int slot)
 {
     while (m_pool.size() <= slot) {
@@ -244,6 +271,8 @@ void WheelColumn::place()
             if (m_params.looping)
                 d = std::remainder(d, n);
             placeRow(item, item->layoutSize(), d);
+            if (item->isVisible())
+                describeRow(item, i, m_rowName ? m_rowName(i) : QString());
         }
         return;
     }
@@ -271,6 +300,8 @@ void WheelColumn::place()
         }
         const QSizeF size = leaf->layout({w, w, 0, m_params.extent});
         placeRow(leaf, size, row - m_offset);
+        if (leaf->isVisible())
+            describeRow(leaf->visual(), r, leaf->visual()->property("text").toString());
     }
     for (int k = rowSlots; k < int(m_pool.size()); ++k)
         m_pool[k]->setVisible(false);

@@ -72,6 +72,11 @@ public:
 
     std::function<void(int row)> onSettled;
 
+    // Assistive tools see each row in view as an item of the wheel (named by its text, or by
+    // rowName for rows made by the caller), selected when in the middle, chosen by its press
+    // action. look: a QML look whose context the caller's rows borrow.
+    void setSemantics(QQuickItem *look, std::function<QString(int row)> rowName);
+
 protected:
     QSizeF performLayout(const LayoutConstraints &constraints) override;
 
@@ -82,6 +87,7 @@ private:
     void settled();
     int wrap(int row) const;
     VisualLeaf *textLeaf(int slot);
+    void describeRow(QQuickItem *item, int row, const QString &name);
 
     Params m_params;
     QList<LayoutItem *> m_items;
@@ -92,4 +98,6 @@ private:
     qreal m_offset = 0;
     int m_reported = -1;
     QVariantAnimation *m_glide;
+    QQuickItem *m_semanticsLook = nullptr;
+    std::function<QString(int)> m_rowName;
 };
