@@ -348,7 +348,7 @@ def lists_section() -> vorn.Control:
     grid = vorn.GridView([vorn.Container(vorn.Text(name, color="white"), bgcolor=name, border_radius=6, padding=6)
                           for name in swatches], height=180, max_extent=110, child_aspect_ratio=1.6,
                          spacing=6, run_spacing=6)
-    order = vorn.Text("Drag the handles to reorder")
+    order = vorn.Text("Drag the handles to reorder (or Tab to one and press Ctrl+Up or Ctrl+Down)")
     tasks = vorn.ReorderableListView(
         [vorn.Container(vorn.Text(task), padding=10) for task in ("Write", "Test", "Review", "Land")],
         height=200, header=vorn.Text("Today", weight="bold"))
@@ -458,7 +458,8 @@ def menu_bar(said) -> vorn.Control:
         vorn.SubmenuButton("File", controls=[
             vorn.MenuItemButton("New", leading=vorn.Icon(vorn.Icons.ADD), shortcut="Ctrl+N", on_click=said("New")),
             vorn.MenuItemButton("Save", leading=vorn.Icon(vorn.Icons.SAVE), shortcut="Ctrl+S", on_click=said("Saved")),
-            vorn.SubmenuButton("Export", controls=[
+            vorn.SubmenuButton("Export", menu_style={"side": {"color": "primary", "width": 1}, "min_size": {"width": 200, "height": 0}},
+                               controls=[
                 vorn.MenuItemButton("PDF", shortcut={"key": "E", "control": True, "shift": True},
                                     on_click=said("Exported as PDF")),
                 vorn.MenuItemButton("Image", on_click=said("Exported as image")),
@@ -468,7 +469,8 @@ def menu_bar(said) -> vorn.Control:
             vorn.MenuItemButton("Undo", shortcut="Ctrl+Z", on_click=said("Undone")),
             vorn.MenuItemButton("Redo", shortcut="Ctrl+Shift+Z", on_click=said("Redone")),
         ]),
-        vorn.MenuItemButton("Help", on_click=said("Help")),
+        vorn.MenuItemButton("Help", on_click=said("Help"),
+                            style=vorn.ButtonStyle(overlay_color={vorn.ControlState.HOVERED: "primaryContainer"})),
     ])
 
 

@@ -1,19 +1,36 @@
 import QtQuick
 
 // The surface of a bar: its color, a soft shadow for its elevation (below a top bar, above a
-// bottom bar) and a hairline border on the side that faces the page.
+// bottom bar, all round a drawer) and a border on the side that faces the page.
 Item {
     id: surface
     property color color: "white"
     property real elevation: 0
     property color shadowColor: "black"
     property bool shadowAbove: false
+    property bool shadowAround: false
     property color borderColor: "transparent"
     property bool borderOnTop: false
     property real cornerRadius: 0
+    property real borderWidth: 0.5
 
+    // All round: three widening rounded boxes, faint each.
+    Repeater {
+        model: surface.shadowAround && surface.elevation > 0 ? 3 : 0
+        Rectangle {
+            required property int index
+            readonly property real spread: (index + 1) * surface.elevation / 2
+            x: -spread / 2
+            y: -spread / 4 + surface.elevation / 2
+            width: surface.width + spread
+            height: surface.height + spread
+            radius: surface.cornerRadius + spread / 2
+            color: surface.shadowColor
+            opacity: 0.06
+        }
+    }
     Rectangle {
-        visible: parent.elevation > 0
+        visible: parent.elevation > 0 && !parent.shadowAround
         x: 0
         width: parent.width
         height: Math.min(8, parent.elevation * 1.5)
@@ -32,7 +49,7 @@ Item {
     Rectangle {
         visible: parent.borderColor.a > 0
         width: parent.width
-        height: 0.5
+        height: parent.borderWidth
         y: parent.borderOnTop ? 0 : parent.height - height
         color: parent.borderColor
     }

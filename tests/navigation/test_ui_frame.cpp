@@ -124,6 +124,46 @@ private slots:
         QTRY_VERIFY(!r.find(20)->isVisible());
     }
 
+    // An open drawer follows a drag toward its edge: let go early it slides back open, dragged
+    // past a third of its width it closes and sends "dismiss"; a right-to-left page drags the
+    // other way.
+    void drawerClosesByDragging_data()
+    {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void drawerClosesByDragging()
+    {
+        QFETCH(bool, rtl);
+        UiHarness h; // 400 x 300
+        h.render(ctl("Page", 1, {{"rtl", rtl}, {"views", ValueList{ctl("View", 10, {{"drawer", box(20, {{"width", 200}})}})}}}));
+        const ControlPtr view = byId(h, 10);
+        ControlWidget *drawer = h.find(20);
+        const qreal openX = rtl ? 200 : 0;
+        const int toEdge = rtl ? 1 : -1;
+        auto drag = [&](int distance) {
+            const QPoint from(rtl ? 300 : 100, 150);
+            QTest::mousePress(&h.window, Qt::LeftButton, {}, from);
+            for (int moved = 10; moved <= distance; moved += 10)
+                QTest::mouseMove(&h.window, from + QPoint(toEdge * moved, 0));
+            return from + QPoint(toEdge * distance, 0);
+        };
+        QCOMPARE(call(view, "show_drawer"), QString());
+        QTRY_COMPARE(h.sceneRect(drawer).x(), openX);
+
+        const QPoint shortEnd = drag(40);
+        h.settle();
+        QCOMPARE(h.sceneRect(drawer).x(), openX + toEdge * 40.0); // follows the pointer
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, shortEnd);
+        QTRY_COMPARE(h.sceneRect(drawer).x(), openX);
+        QVERIFY(names(h.host.events, 20).isEmpty());
+
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, drag(100));
+        QTRY_VERIFY(!drawer->isVisible());
+        QCOMPARE(names(h.host.events, 20), QStringList{"dismiss"});
+    }
+
     // A pagelet has the same frame and drawer methods; other names fail; without "content" it
     // shows the error, and in a column that scrolls without "height" the unbounded-height error.
     void pagelet()
@@ -151,6 +191,32 @@ private slots:
         QVERIFY(!errors.isEmpty());
         QCOMPARE(errors.first()->title(), QStringLiteral("Error displaying Pagelet: height is unbounded."));
         QVERIFY(errors.first()->isVisible());
+    }
+
+    // The overlay and dialog holders may come with a later patch: the last view then shows the
+    // overlay's controls; a view pushed on top takes them over.
+    void layersArriveLater()
+    {
+        UiHarness h;
+        h.render(page({ctl("View", 2, {{"route", "/"}, {"controls", ValueList{box(3, {{"height", 20}})}}})}));
+        QVERIFY(!h.find(7));
+        h.control->update({{"_overlay", ctl("Overlay", 5, {{"_internals", ValueMap{{"host_positioned", true}}},
+                                                            {"controls", ValueList{box(7, {{"width", 30}, {"height", 30}, {"left", 100}, {"top", 100}})}}})},
+                           {"_dialogs", ctl("Dialogs", 6)}},
+                          true);
+        h.settle();
+        QVERIFY(h.find(7));
+        QCOMPARE(h.sceneRect(h.find(7)), QRectF(100, 100, 30, 30));
+
+        h.control->update({{"views", ValueList{ctl("View", 2, {{"route", "/"}}), ctl("View", 8, {{"route", "/next"}})}}}, true);
+        h.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<ControlWidget *> shown;
+        for (ControlWidget *w : h.widget->findChildren<ControlWidget *>())
+            if (w->control() && w->control()->id() == 7)
+                shown.append(w);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(h.find(8)->isAncestorOf(shown.first()));
     }
 
     // Back requests: a view that may pop is popped ("view_pop"); one with "can_pop" false and

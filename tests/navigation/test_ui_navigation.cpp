@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 qint64 icon(const char *name)
@@ -243,6 +245,154 @@ private slots:
         QTRY_COMPARE(m.sceneRect(m.find(20)).x(), 0.0);
     }
 
+    // Looks the bars take from their properties: a square "indicator_shape", "label_padding"
+    // above the labels, a drawer destination's own "bgcolor", an app bar's rounded "shape", an
+    // iOS-style bar's "border", "brightness" and the title it takes from the view below.
+    void barProperties()
+    {
+        UiHarness h(QSize(400, 300));
+        // Each case a tree of its own (ids are taken while the last one lives).
+        auto show = [&](const ValueMap &map) {
+            delete h.widget;
+            h.widget = nullptr;
+            h.control.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            h.render(map);
+        };
+        auto bar = [](std::initializer_list<ValueMap::Entry> props) {
+            ValueMap m = ctl("NavigationBar", 20, {{"height", 120}, {"destinations", destinations("NavigationBarDestination", 30, 2)}});
+            for (const auto &[k, v] : props)
+                m.insert(k, v);
+            return m;
+        };
+        // The first label's distance below its icon (the other text of the first tile).
+        auto labelGap = [&](QQuickItem *root) {
+            qreal label = -1, glyph = -1;
+            for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+                const QVariant text = item->property("text");
+                if (text.toString().isEmpty() || !item->property("font").isValid() || !item->isVisible())
+                    continue;
+                if (text.toString() == QLatin1String("Item 0"))
+                    label = h.sceneRect(item).top();
+                else if (glyph < 0 && !text.toString().startsWith(QLatin1String("Item")))
+                    glyph = h.sceneRect(item).top();
+            }
+            return label - glyph;
+        };
+        // The indicator of a tile: the box in the indicator color beside its surface.
+        auto pillOf = [&](QQuickItem *tile) -> QQuickItem * {
+            const QColor indicator = h.find(20)->theme().scheme.secondaryContainer;
+            QQuickItem *found = nullptr;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!found && item->property("cornerRadius").isValid() && item->width() < tile->width()
+                    && item->property("color").value<QColor>().rgba() == indicator.rgba())
+                    found = item;
+                for (QQuickItem *kid : item->childItems())
+                    walk(kid);
+            };
+            walk(tile->parentItem());
+            return found;
+        };
+        // Default: a stadium pill whose corner shows the bar; square: the corner is the pill's.
+        qreal plainLabel = 0;
+        for (bool square : {false, true}) {
+            ValueMap view = ctl("View", 10, {{"padding", 0}});
+            view.insert("navigation_bar", square ? bar({{"indicator_shape", ValueMap{{"_type", "roundedRectangle"}, {"radius", 0}}},
+                                                        {"label_padding", ValueMap{{"top", 10}}}})
+                                                 : bar({}));
+            show(page({view}));
+            const QImage shot = h.screenshot();
+            const ColorScheme &s = h.find(20)->theme().scheme;
+            QQuickItem *pill = pillOf(tiles(h.find(20)).first());
+            QVERIFY(pill);
+            const QPoint corner = (h.sceneRect(pill).topLeft() + QPointF(1, 1)).toPoint();
+            const QColor got = shot.pixelColor(corner);
+            QVERIFY2(near(got, square ? s.secondaryContainer : s.surfaceContainer), qPrintable(got.name()));
+            if (square)
+                QCOMPARE(labelGap(h.find(20)), plainLabel + 10);
+            else
+                plainLabel = labelGap(h.find(20));
+        }
+
+        // A newly selected destination's indicator widens out from its icon.
+        ValueMap slow = ctl("View", 10, {{"padding", 0}});
+        slow.insert("navigation_bar", bar({{"animation_duration", 8000}}));
+        show(page({slow}));
+        const QList<QQuickItem *> barTiles = tiles(h.find(20));
+        auto pillWidth = [&] {
+            QQuickItem *pill = pillOf(barTiles[1]);
+            return pill ? pill->width() : -1.0;
+        };
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, barTiles[1]));
+        QTRY_VERIFY(pillWidth() >= 24 && pillWidth() < 40); // narrow at first (eight seconds to grow)
+        const qreal start = pillWidth();
+        QTRY_VERIFY(pillWidth() > start);
+
+        // The drawer's unselected destination in its own color.
+        ValueList kids = destinations("NavigationDrawerDestination", 30, 2);
+        kids[1].mapRef().insert("bgcolor", "#ff0000");
+        show(page({ctl("View", 10, {{"drawer", ctl("NavigationDrawer", 20, {{"controls", kids}})}})}));
+        bool done = false;
+        h.find(10)->control()->invokeMethod("show_drawer", ValueMap{}, [&](Value, std::optional<QString>) { done = true; });
+        QTRY_VERIFY(done);
+        QTRY_COMPARE(h.sceneRect(h.find(20)).x(), 0.0);
+        QImage shot = h.screenshot();
+        const QRectF second = h.sceneRect(tiles(h.find(20))[1]);
+        const QPoint inSecond(int(second.left() + 8), int(second.center().y())); // left of its icon
+        QVERIFY2(near(shot.pixelColor(inSecond), Qt::red), qPrintable(shot.pixelColor(inSecond).name()));
+
+        // A rounded app bar shows the page at its corner.
+        show(page({ctl("View", 10, {{"padding", 0}, {"bgcolor", "#00ff00"},
+                                        {"appbar", ctl("AppBar", 20, {{"title", "Inbox"},
+                                                                      {"shape", ValueMap{{"_type", "roundedRectangle"}, {"radius", 20}}}})}})}));
+        shot = h.screenshot();
+        const QRectF appBar = h.sceneRect(h.find(20));
+        QVERIFY2(near(shot.pixelColor(QPoint(1, int(appBar.bottom()) - 2)), Qt::green),
+                 qPrintable(shot.pixelColor(QPoint(1, int(appBar.bottom()) - 2)).name()));
+        QVERIFY(!near(shot.pixelColor(QPoint(200, int(appBar.bottom()) - 2)), Qt::green));
+
+        // iOS-style: a red bottom border, a dark bar on a light page, the title of the view below.
+        show(page({ctl("View", 10, {{"route", "/"}, {"appbar", ctl("CupertinoAppBar", 11, {{"title", "Home"}})}}),
+                       ctl("View", 12, {{"route", "/next"}, {"padding", 0},
+                                        {"appbar", ctl("CupertinoAppBar", 13, {{"brightness", "dark"},
+                                                                               {"automatic_background_visibility", false},
+                                                                               {"border", ValueMap{{"bottom", ValueMap{{"color", "#ff0000"}, {"width", 3}}}}}})}})}));
+        QTRY_COMPARE(h.sceneRect(h.find(13)).x(), 0.0);
+        shot = h.screenshot();
+        const QRectF ios = h.sceneRect(h.find(13));
+        QVERIFY2(near(shot.pixelColor(QPoint(200, int(ios.bottom()) - 2)), Qt::red),
+                 qPrintable(shot.pixelColor(QPoint(200, int(ios.bottom()) - 2)).name()));
+        QVERIFY2(shot.pixelColor(QPoint(100, int(ios.top()) + 4)).lightness() < 60,
+                 qPrintable(shot.pixelColor(QPoint(100, int(ios.top()) + 4)).name()));
+        bool titled = false;
+        for (QQuickItem *item : h.find(13)->findChildren<QQuickItem *>())
+            titled |= item->isVisible() && item->property("text").toString() == QLatin1String("Home");
+        QVERIFY(titled);
+    }
+
+    // An iOS-style bar keeps its background hidden until the body scrolls under it.
+    void cupertinoBackgroundAppearsOnScroll()
+    {
+        UiHarness h(QSize(400, 300));
+        ValueList rows;
+        for (int i = 0; i < 10; ++i)
+            rows.append(ctl("Container", 30 + i, {{"height", 100}, {"bgcolor", "#00ff00"}}));
+        h.render(page({ctl("View", 10, {{"padding", 0}, {"spacing", 0}, {"scroll", "auto"}, {"bgcolor", "#0000ff"},
+                                         {"appbar", ctl("CupertinoAppBar", 11, {{"title", "Notes"}, {"bgcolor", "#ff0000"}})},
+                                         {"controls", rows}})}));
+        const QRectF bar = h.sceneRect(h.find(11));
+        QImage shot = h.screenshot();
+        QVERIFY2(!near(shot.pixelColor(QPoint(10, int(bar.center().y()))), Qt::red),
+                 qPrintable(shot.pixelColor(QPoint(10, int(bar.center().y()))).name()));
+        bool done = false;
+        h.find(10)->control()->invokeMethod("scroll_to", ValueMap{{"offset", 200}}, [&](Value, std::optional<QString>) { done = true; });
+        QTRY_VERIFY(done);
+        h.settle();
+        shot = h.screenshot();
+        QVERIFY2(near(shot.pixelColor(QPoint(10, int(bar.center().y()))), Qt::red),
+                 qPrintable(shot.pixelColor(QPoint(10, int(bar.center().y()))).name()));
+    }
+
     // An iOS-style bar with a see-through background lets the body run under it; an opaque one
     // does not.
     void cupertinoAppBar()
@@ -288,6 +438,19 @@ private slots:
         t = tiles(h.find(12));
         QVERIFY(h.sceneRect(t[0]).width() > 200); // icon and label side by side in a wide tile
         QVERIFY(h.sceneRect(t[0]).height() < 50);
+
+        // A control as a label stands under its icon, in the label's color.
+        UiHarness c(QSize(400, 300));
+        c.render(ctl("Row", 1, {{"controls", ValueList{ctl("NavigationRail", 12, {{"height", 300}, {"selected_index", 1}, {"destinations", ValueList{
+            ctl("NavigationBarDestination", 30, {{"icon", icon("home")}, {"label", ctl("Text", 40, {{"value", "Mail"}})}}),
+            ctl("NavigationBarDestination", 31, {{"icon", icon("search")}, {"label", "Find"}})}}})}}}));
+        QVERIFY(c.find(12)->findChildren<ErrorControl *>().isEmpty()
+                || !c.find(12)->findChildren<ErrorControl *>().first()->isVisible());
+        QVERIFY(c.find(40) && c.find(40)->isVisible());
+        const QList<QQuickItem *> railTiles = tiles(c.find(12));
+        QVERIFY(railTiles[0]->mapRectToScene(QRectF(0, 0, railTiles[0]->width(), railTiles[0]->height()))
+                    .contains(c.sceneRect(c.find(40))));
+        QCOMPARE(c.find(40)->contentColor(), c.find(40)->theme().scheme.onSurfaceVariant);
     }
 
     // A docked button cuts a notch out of a notched bottom app bar: the page shows between the

@@ -165,6 +165,11 @@ class _Layer(Control):
 class _Overlay(_Layer):
     type_name = "Overlay"
 
+    def __init__(self, *args, **props):
+        super().__init__(*args, **props)
+        # Its controls are placed by left, top, right and bottom, as in a Stack.
+        self["_internals"] = {"host_positioned": True}
+
 
 class _Dialogs(_Layer):
     type_name = "Dialogs"

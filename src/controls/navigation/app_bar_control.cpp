@@ -15,6 +15,7 @@
 #include "framework/scrolling/scroll_area.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
+#include "props/borders.h"
 #include "props/text_style.h"
 #include "props/theme.h"
 
@@ -109,6 +110,7 @@ public:
     {
         m_buttonGlyph.reset();
         m_backLabel.reset();
+        m_impliedTitle.reset();
         delete m_buttonRow;
         delete m_button.box;
         delete m_actions;
@@ -244,7 +246,12 @@ private:
         m_look->setProperty("elevation", transparent ? 0 : (lifted ? std::max(elevation, onScroll) : elevation));
         m_look->setProperty("shadowColor", ui::color(c.get("shadow_color"), &s).value_or(ct.get<QColor>("shadow_color").value_or(s.shadow)));
         m_look->setProperty("borderColor", QColor(Qt::transparent));
-        m_look->setProperty("cornerRadius", 0);
+        const std::optional<OutlinedBorder> shape = parseShape(c.get("shape"), &s, ct.get<OutlinedBorder>("shape"));
+        m_look->setProperty("cornerRadius", !shape                                  ? 0.0
+                                            : shape->kind == ShapeKind::Stadium
+                                                      || shape->kind == ShapeKind::Circle ? m_toolbar->height / 2
+                                                                                          : shape->radius.topLeft);
+        m_bar->setClip(c.getString("clip_behavior", QStringLiteral("none")).toLower() != QLatin1String("none"));
         describeTitle(c);
     }
 
@@ -254,7 +261,11 @@ private:
         const ColorScheme &s = t.scheme;
         const CupertinoTheme &ios = t.material.cupertino;
         const QColor primary = ios.primaryColor.isValid() ? ios.primaryColor : s.primary;
-        const QColor text = ios.textStyle.color.value_or(s.onSurface);
+        // "brightness" makes the bar light or dark whatever the page's theme.
+        const QString brightness = c.getString("brightness").toLower();
+        const bool ownBrightness = brightness == QLatin1String("light") || brightness == QLatin1String("dark");
+        const bool dark = ownBrightness ? brightness == QLatin1String("dark") : t.brightness == Brightness::Dark;
+        const QColor text = ownBrightness ? (dark ? QColor(Qt::white) : QColor(Qt::black)) : ios.textStyle.color.value_or(s.onSurface);
         const bool large = c.getBool("large");
         widget()->setContentColor(primary);
 
@@ -274,6 +285,10 @@ private:
             reconcile("actions", {});
         m_toolbar->leading = leading;
         m_toolbar->title = buildTextOrWidget("title", &titleStyle);
+        if (!m_toolbar->title && c.getBool("automatically_imply_title", true))
+            m_toolbar->title = impliedTitle(c, titleStyle);
+        else if (m_impliedTitle)
+            m_impliedTitle->drop();
         m_toolbar->actions = trailing ? trailing : actionsRow("actions", 8);
         m_toolbar->height = 44;
         m_toolbar->leadingWidth = 0;
@@ -284,13 +299,47 @@ private:
         m_toolbar->padding = ui::insets(c.get("padding"), QMarginsF(16, 0, 16, 0));
         m_toolbar->setOpacity(1);
         m_toolbar->apply();
-        const QColor bg = ui::color(c.get("bgcolor"), &s).value_or(ios.barBackgroundColor.isValid() ? ios.barBackgroundColor : s.surface);
-        m_look->setProperty("color", bg);
+        const QColor themed = ownBrightness ? (dark ? QColor(0x1D, 0x1D, 0x1D, 0xF0) : QColor(0xF9, 0xF9, 0xF9, 0xF0))
+                              : ios.barBackgroundColor.isValid() ? ios.barBackgroundColor
+                                                                 : s.surface;
+        const QColor bg = ui::color(c.get("bgcolor"), &s).value_or(themed);
+        // The iOS-style bar shows its background (and border) only once content scrolls under
+        // it, unless "automatic_background_visibility" is false.
+        const bool hidden = c.type() == QLatin1String("CupertinoAppBar")
+                            && c.getBool("automatic_background_visibility", true) && !m_scrolledUnder;
+        m_look->setProperty("color", hidden ? QColor(Qt::transparent) : bg);
         m_look->setProperty("elevation", 0);
-        m_look->setProperty("borderColor", t.brightness == Brightness::Dark ? QColor(0x29, 0x29, 0x29) : QColor(0, 0, 0, 0x4D));
-        m_look->setProperty("borderOnTop", false);
+        nav::applyBarBorder(m_look, c.get("border"), &s, dark, false);
+        if (hidden)
+            m_look->setProperty("borderColor", QColor(Qt::transparent));
         m_look->setProperty("cornerRadius", 0);
         describeTitle(c);
+    }
+
+    // Without a title: the title of the app bar of the view below this one, when it has one.
+    LayoutItem *impliedTitle(const Control &c, const TextStyle &style)
+    {
+        QString title;
+        const ControlPtr view = c.parent();
+        const ControlPtr page = view ? view->parent() : nullptr;
+        if (page) {
+            const QList<ControlPtr> views = page->children("views");
+            for (qsizetype i = 1; i < views.size(); ++i) {
+                if (views[i]->id() != view->id())
+                    continue;
+                if (const ControlPtr bar = views[i - 1]->child("appbar"); bar && bar->get("title").isString())
+                    title = bar->getString("title");
+            }
+        }
+        if (title.isEmpty()) {
+            if (m_impliedTitle)
+                m_impliedTitle->drop();
+            return nullptr;
+        }
+        if (!m_impliedTitle)
+            m_impliedTitle = std::make_unique<nav::Leaf>(context(), m_toolbar);
+        return m_impliedTitle->show(nav::textProps(title, style.fontSize.value_or(17), style.fontWeight.value_or(600),
+                                                   style.color.value_or(Qt::black), theme().fontFamily));
     }
 
     void describeTitle(const Control &c)
@@ -328,7 +377,7 @@ private:
     FlexLayout *m_actions;
     buttons::Surface m_button;
     FlexLayout *m_buttonRow;
-    std::unique_ptr<nav::Leaf> m_buttonGlyph, m_backLabel;
+    std::unique_ptr<nav::Leaf> m_buttonGlyph, m_backLabel, m_impliedTitle;
     Leading m_leadingKind = Leading::None;
     QPointer<ScrollArea> m_area;
     bool m_scrolledUnder = false;

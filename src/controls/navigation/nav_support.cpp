@@ -4,9 +4,11 @@
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
 #include "framework/render_context.h"
+#include "framework/spoken_text.h"
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QVariantAnimation>
 
 namespace nav {
 
@@ -87,12 +89,17 @@ struct DestinationRow::Tile {
     BoxLayout *pill = nullptr;
     QQuickItem *pillLook = nullptr;
     std::unique_ptr<Leaf> icon, label;
+    BoxLayout *labelBox = nullptr; // the label inside its padding
     ArrowKeys *keys = nullptr;
     bool enabled = true;
+    bool built = false, wasSelected = false;
+    QVariantAnimation *grow = nullptr; // the indicator widening from the icon to its size
     ~Tile()
     {
+        delete grow;
         icon.reset();
         label.reset();
+        delete labelBox;
         delete pill;
         delete flex;
         delete surface.box;
@@ -135,12 +142,14 @@ QList<LayoutItem *> DestinationRow::update(const QList<Destination> &destination
             tile->flex->setParent(tile->surface.box);
             tile->pill = new BoxLayout;
             tile->pill->setParent(tile->flex);
-            tile->pill->setAlignment(LayoutAlignment{0, 0});
+            // No alignment: the box keeps the indicator size (its minimum) with the icon centred.
             tile->pillLook = ctx->createVisual(QStringLiteral("BoxBackground"), tile->pill, {});
             tile->pill->setBackground(tile->pillLook);
             tile->pill->setAbsorbsPointer(false);
             tile->icon = std::make_unique<Leaf>(ctx, tile->pill);
-            tile->label = std::make_unique<Leaf>(ctx, tile->flex);
+            tile->labelBox = new BoxLayout;
+            tile->labelBox->setParent(tile->flex);
+            tile->label = std::make_unique<Leaf>(ctx, tile->labelBox);
             tile->keys = new ArrowKeys([this, i](int step) {
                 for (int j = i + step; j >= 0 && j < int(m_tiles.size()); j += step)
                     if (m_tiles[j]->enabled) {
@@ -171,18 +180,63 @@ QList<LayoutItem *> DestinationRow::update(const QList<Destination> &destination
         }
         t.pill->setChild(iconItem);
         const bool pillShown = look.indicator && d.selected && !look.fillIndicator;
-        t.pill->setMinSize(look.fillIndicator ? QSizeF(look.iconSize, look.iconSize) : look.indicatorSize);
+        const bool growing = pillShown && t.grow && t.grow->state() == QAbstractAnimation::Running;
+        if (!growing) // a running growth sets the size itself
+            t.pill->setMinSize(look.fillIndicator ? QSizeF(look.iconSize, look.iconSize) : look.indicatorSize);
         t.pillLook->setProperty("color", pillShown ? look.indicatorColor : QColor(Qt::transparent));
         t.pillLook->setProperty("cornerRadius", look.indicatorRadius);
+        if (pillShown && t.built && !t.wasSelected && look.indicatorMs > 0) {
+            // Newly selected: the indicator widens out from the icon and fades in.
+            if (!t.grow) {
+                t.grow = new QVariantAnimation;
+                t.grow->setEasingCurve(QEasingCurve::OutCubic);
+            }
+            Tile *tile = &t;
+            const QSizeF full = look.indicatorSize;
+            const qreal from = std::min(look.iconSize, full.width());
+            QObject::disconnect(t.grow, nullptr, nullptr, nullptr);
+            QObject::connect(t.grow, &QVariantAnimation::valueChanged, t.pill, [tile, full, from](const QVariant &v) {
+                const qreal k = v.toReal();
+                tile->pill->setMinSize({from + (full.width() - from) * k, full.height()});
+                tile->pillLook->setOpacity(k);
+            });
+            t.grow->stop();
+            t.grow->setStartValue(0.0);
+            t.grow->setEndValue(1.0);
+            t.grow->setDuration(look.indicatorMs);
+            t.pill->setMinSize({from, full.height()}); // from the first frame on
+            t.pillLook->setOpacity(0);
+            t.grow->start();
+        } else if (t.grow && t.grow->state() == QAbstractAnimation::Running && !pillShown) {
+            t.grow->stop();
+        }
+        if (!t.grow || t.grow->state() != QAbstractAnimation::Running)
+            t.pillLook->setOpacity(1);
+        t.built = true;
+        t.wasSelected = d.selected;
 
         QList<LayoutItem *> kids{t.pill};
         const QByteArray labelSlot = "dest_label_" + QByteArray::number(i);
-        if (d.showLabel && !d.label.isEmpty()) {
+        const QColor labelColor = d.selected ? look.selectedLabelColor : look.labelColor;
+        if (d.showLabel && d.labelControl) {
+            t.labelBox->setChild(nullptr);
+            t.label->drop();
+            ControlWidget *w = m_widgetFor(labelSlot, d.labelControl);
+            if (w && w->contentColor() != labelColor) {
+                w->setContentColor(labelColor);
+                w->rebuild();
+            }
+            t.labelBox->setChild(w);
+            t.labelBox->setPadding(look.labelPadding);
+            kids.append(t.labelBox);
+        } else if (d.showLabel && !d.label.isEmpty()) {
             m_widgetFor(labelSlot, nullptr);
-            kids.append(t.label->show(textProps(d.label, look.labelSize, d.selected ? 700 : look.labelWeight,
-                                                d.selected ? look.selectedLabelColor : look.labelColor,
-                                                m_view->theme().fontFamily)));
+            t.labelBox->setChild(t.label->show(textProps(d.label, look.labelSize, d.selected ? 700 : look.labelWeight,
+                                                         labelColor, m_view->theme().fontFamily)));
+            t.labelBox->setPadding(look.labelPadding);
+            kids.append(t.labelBox);
         } else {
+            t.labelBox->setChild(nullptr);
             t.label->drop();
             m_widgetFor(labelSlot, nullptr);
         }
@@ -202,7 +256,7 @@ QList<LayoutItem *> DestinationRow::update(const QList<Destination> &destination
         hover.setAlphaF(0.08f);
         focus.setAlphaF(0.10f);
         press.setAlphaF(0.10f);
-        t.surface.set({{"containerColor", look.fillIndicator && d.selected ? look.indicatorColor : QColor(Qt::transparent)},
+        t.surface.set({{"containerColor", look.fillIndicator && d.selected ? look.indicatorColor : d.background},
                        {"radius", look.tileRadius},
                        {"overlayColors", QVariantList{QColor(Qt::transparent), hover, focus, press}},
                        {"focusColor", look.selectedIconColor},
@@ -212,7 +266,9 @@ QList<LayoutItem *> DestinationRow::update(const QList<Destination> &destination
         t.surface.look->setProperty("checked", d.selected);
         t.surface.look->setCursor(QCursor(d.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor));
         accessibility::describe(t.surface.look, {.role = QAccessible::PageTab,
-                                                 .name = d.label.isEmpty() ? d.tooltip : d.label,
+                                                 .name = !d.label.isEmpty() ? d.label
+                                                         : d.labelControl ? accessibility::spokenText(*d.labelControl)
+                                                                          : d.tooltip,
                                                  .description = d.tooltip,
                                                  .selected = d.selected});
         accessibility::setActions(t.surface.look, {.press = d.enabled ? std::function<void()>([this, i] {
@@ -233,9 +289,36 @@ Destination destinationOf(const ControlPtr &child, const Control &owner, bool se
     d.selectedIcon = child->get("selected_icon");
     const Value label = child->get("label");
     d.label = label.isString() ? label.toString() : QString();
+    if (const ControlPtr control = child->child("label"))
+        d.labelControl = control;
     d.enabled = !child->disabled() && !owner.disabled();
     d.selected = selected;
     return d;
+}
+
+qreal indicatorRadius(const Value &shape, const ColorScheme *scheme, std::optional<OutlinedBorder> themed,
+                      qreal height, qreal fallback)
+{
+    const std::optional<OutlinedBorder> border = parseShape(shape, scheme, themed);
+    if (!border)
+        return fallback;
+    if (border->kind == ShapeKind::Stadium || border->kind == ShapeKind::Circle)
+        return height / 2;
+    return border->radius.topLeft;
+}
+
+void applyBarBorder(QQuickItem *surface, const Value &border, const ColorScheme *scheme, bool dark, bool onTop)
+{
+    QColor color = dark ? QColor(0x29, 0x29, 0x29) : QColor(0, 0, 0, 0x4D);
+    qreal width = 0.5;
+    if (const std::optional<Border> b = parseBorder(border, scheme)) {
+        const BorderSide &side = onTop ? b->top : b->bottom;
+        color = side.isNone() ? QColor(Qt::transparent) : side.color;
+        width = side.isNone() ? 0 : side.width;
+    }
+    surface->setProperty("borderColor", color);
+    surface->setProperty("borderWidth", width);
+    surface->setProperty("borderOnTop", onTop);
 }
 
 void select(Control &control, int index)

@@ -9,6 +9,7 @@
 #include "framework/control_view.h"
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
+#include "props/borders.h"
 #include "props/icons.h"
 
 #include <functional>
@@ -77,9 +78,11 @@ struct DestinationLook {
     int labelWeight = 500;
     qreal spacing = 4;
     QMarginsF padding;
+    QMarginsF labelPadding;          // around each label
     QSizeF minSize;
     qreal tileRadius = -1;           // of the hover and press layer; -1: a stadium
     QColor overlayColor;             // hover and press layers are this color
+    int indicatorMs = 0;             // a newly selected tile's indicator grows from its icon this long
 };
 
 // One destination as its control gives it.
@@ -87,10 +90,12 @@ struct Destination {
     ControlPtr control;     // for icon and label controls
     Value icon, selectedIcon;
     QString label;
+    ControlPtr labelControl; // a control as the label (rails), instead of the text
     bool showLabel = true;
     bool enabled = true;
     bool selected = false;
     QString tooltip;
+    QColor background = Qt::transparent; // the tile's own color while not selected
 };
 
 // A destination child of a bar, rail or drawer: its icons and text label, enabled unless it or
@@ -119,6 +124,15 @@ private:
     std::vector<std::unique_ptr<Tile>> m_tiles;
     std::function<void(int)> m_onSelect;
 };
+
+// The corner radius an "indicator_shape" (else the theme's shape) gives an indicator of the
+// height (a stadium or a circle: half the height); the fallback when neither names a shape.
+qreal indicatorRadius(const Value &shape, const ColorScheme *scheme, std::optional<OutlinedBorder> themed,
+                      qreal height, qreal fallback);
+
+// The border of an iOS-style bar on the side facing the page (bottom of a top bar, top of a tab
+// bar): the "border" map's side there, else the theme's hairline.
+void applyBarBorder(QQuickItem *surface, const Value &border, const ColorScheme *scheme, bool dark, bool onTop);
 
 // The pattern every selection control follows: store the index, write "selected_index" back
 // (sent to the backend, the control rebuilds) and send "change" with it.

@@ -12,6 +12,7 @@
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
 #include "props/theme.h"
+#include "props/time.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ public:
             height = 50;
             m_look->setProperty("color", ui::color(c.get("bgcolor"), &s).value_or(ios.barBackgroundColor.isValid() ? ios.barBackgroundColor : s.surface));
             m_look->setProperty("elevation", 0);
-            m_look->setProperty("borderColor", t.brightness == Brightness::Dark ? QColor(0x29, 0x29, 0x29) : QColor(0, 0, 0, 0x4D));
-            m_look->setProperty("borderOnTop", true);
+            nav::applyBarBorder(m_look, c.get("border"), &s, t.brightness == Brightness::Dark, true);
         } else {
             const ComponentTheme ct = t.material.component("navigation_bar_theme");
             const QString behavior = c.has("label_behavior") ? c.getString("label_behavior").toLower()
@@ -96,7 +96,12 @@ public:
             look.selectedLabelColor = s.onSurface;
             look.labelColor = s.onSurfaceVariant;
             look.overlayColor = ui::color(c.get("overlay_color"), &s).value_or(s.onSurface);
-            look.padding = ui::insets(c.get("label_padding"), QMarginsF(0, 12, 0, 16));
+            look.padding = QMarginsF(0, 12, 0, 16);
+            look.labelPadding = ui::insets(c.get("label_padding"), ct.get<QMarginsF>("label_padding").value_or(QMarginsF()));
+            look.indicatorMs = int(std::clamp<qint64>(
+                parseDuration(c.get("animation_duration"), Duration::fromMilliseconds(300)).milliseconds(), 0, 10000));
+            look.indicatorRadius = nav::indicatorRadius(c.get("indicator_shape"), &s, ct.get<OutlinedBorder>("indicator_shape"),
+                                                        look.indicatorSize.height(), look.indicatorRadius);
             look.tileRadius = 16;
             destinations = barDestinations(c, m_selected, !hide && !onlySelected, !hide);
             height = ui::number(c.get("height")).value_or(ct.get<double>("height").value_or(80));
@@ -104,6 +109,7 @@ public:
             m_look->setProperty("elevation", ui::number(c.get("elevation")).value_or(ct.get<double>("elevation").value_or(3)));
             m_look->setProperty("shadowColor", ui::color(c.get("shadow_color"), &s).value_or(s.shadow));
             m_look->setProperty("borderColor", QColor(Qt::transparent));
+            m_look->setProperty("borderWidth", 0.5);
         }
         m_look->setProperty("shadowAbove", true);
         const bool selectable = !c.disabled();

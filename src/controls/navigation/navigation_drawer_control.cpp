@@ -9,6 +9,7 @@
 #include "framework/render_context.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
+#include "props/borders.h"
 #include "props/theme.h"
 
 namespace {
@@ -55,7 +56,11 @@ public:
         look.padding = QMarginsF(16, 0, 24, 0);
         look.minSize = {0, ct.get<double>("tile_height").value_or(56)};
         look.overlayColor = s.onSurface;
+        // The selected tile is the indicator: "indicator_shape" rounds it (a stadium by default).
         look.tileRadius = -1;
+        if (const auto shape = parseShape(c.get("indicator_shape"), &s, ct.get<OutlinedBorder>("indicator_shape"));
+            shape && shape->kind != ShapeKind::Stadium && shape->kind != ShapeKind::Circle)
+            look.tileRadius = shape->radius.topLeft;
 
         // Destinations and other children, in order.
         QList<nav::Destination> destinations;
@@ -64,7 +69,9 @@ public:
         for (const ControlPtr &child : c.children("controls")) {
             child->setNotifyParent(true);
             if (child->type() == QLatin1String("NavigationDrawerDestination")) {
-                destinations.append(nav::destinationOf(child, c, destinations.size() == selected));
+                nav::Destination d = nav::destinationOf(child, c, destinations.size() == selected);
+                d.background = ui::color(child->get("bgcolor"), &s).value_or(QColor(Qt::transparent));
+                destinations.append(d);
                 order.append({true, child});
             } else {
                 others.append(child);
@@ -97,7 +104,9 @@ public:
         m_column->setLayoutChildren(kids);
         m_item->setPadding(QMarginsF(0, 12, 0, 12));
         m_look->setProperty("color", ui::color(c.get("bgcolor"), &s).value_or(ct.get<QColor>("bgcolor").value_or(s.surfaceContainerLow)));
-        m_look->setProperty("elevation", 0);
+        m_look->setProperty("elevation", ui::number(c.get("elevation")).value_or(ct.get<double>("elevation").value_or(0)));
+        m_look->setProperty("shadowColor", ui::color(c.get("shadow_color"), &s).value_or(ct.get<QColor>("shadow_color").value_or(s.shadow)));
+        m_look->setProperty("shadowAround", true);
         m_look->setProperty("cornerRadius", 16);
         m_look->setProperty("borderColor", QColor(Qt::transparent));
         m_item->setMinSize({kDrawerWidth, 0});

@@ -103,6 +103,9 @@ public:
         look.indicator = c.getBool("use_indicator", ct.get<bool>("use_indicator").value_or(true));
         look.indicatorSize = {56, 32};
         look.indicatorColor = ui::color(c.get("indicator_color"), &s).value_or(ct.get<QColor>("indicator_color").value_or(s.secondaryContainer));
+        look.indicatorRadius = nav::indicatorRadius(c.get("indicator_shape"), &s, ct.get<OutlinedBorder>("indicator_shape"),
+                                                    look.indicatorSize.height(), look.indicatorRadius);
+        look.indicatorMs = 300;
         look.selectedIconColor = s.onSecondaryContainer;
         look.iconColor = s.onSurfaceVariant;
         look.selectedLabelColor = getTextStyle(c, "selected_label_text_style", &s).value_or(TextStyle{}).color.value_or(s.onSurface);
@@ -116,7 +119,7 @@ public:
         QList<int> missingLabels;
         for (int i = 0; i < kids.size(); ++i) {
             nav::Destination dest = nav::destinationOf(kids[i], c, i == selected);
-            if (dest.label.isEmpty())
+            if (dest.label.isEmpty() && !dest.labelControl)
                 missingLabels.append(i);
             dest.showLabel = !extended ? (labelType == QLatin1String("all") || (labelType == QLatin1String("selected") && dest.selected))
                                        : true;

@@ -27,6 +27,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Reports key-downs of the window to the page while "on_keyboard_event" is true; never
@@ -189,6 +191,15 @@ public:
         const QList<ControlPtr> shown = shownViews();
         const QList<ControlWidget *> views = reconcile("views", shown);
         m_viewWidgets = QList<QPointer<ControlWidget>>(views.begin(), views.end());
+        // The last view hosts the overlay and dialog layers: when a holder comes or goes, or
+        // another view becomes the last, the views read them again.
+        const QList<ControlPtr> allViews = c.children("views");
+        const LayerHolders holders{c.child("_overlay", false).get(), c.child("_dialogs", false).get(),
+                                   allViews.isEmpty() ? nullptr : allViews.last().get()};
+        if (std::exchange(m_layerHolders, holders) != holders) {
+            for (ControlWidget *view : views)
+                view->rebuild();
+        }
         QList<LayoutItem *> layers;
         QList<Navigator::Page> pages;
         for (qsizetype i = 0; i < views.size(); ++i) {
@@ -481,6 +492,11 @@ private:
     int m_routeListener = -1;
     int m_router = -1;
     QList<QPointer<ControlWidget>> m_viewWidgets; // the shown views, bottom to top
+    struct LayerHolders {
+        const Control *overlay = nullptr, *dialogs = nullptr, *lastView = nullptr;
+        bool operator==(const LayerHolders &) const = default;
+    };
+    LayerHolders m_layerHolders;
     QSet<QString> m_popped;   // views the user popped, hidden until the backend removes them
     QSet<QString> m_reported; // popped routes already sent as "view_pop"
     BackInput *m_backInput = nullptr;

@@ -74,6 +74,8 @@ FrameLayout::FrameLayout(RenderContext *context, QQuickItem *parent) : LayoutIte
                                            {{"relay", QVariant::fromValue<QObject *>(relay)}}));
     scrim->setVisible(false);
     m_scrim = scrim;
+    setFiltersChildMouseEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
 }
 
 FrameLayout::~FrameLayout()
@@ -93,6 +95,10 @@ void FrameLayout::setParts(const Parts &parts)
         m_endProgress = 0;
     }
     m_parts = parts;
+    // A drawer is a surface: presses on it never reach the dimmed page below (which closes it).
+    for (LayoutItem *drawer : {parts.drawer, parts.endDrawer})
+        if (drawer)
+            drawer->setAbsorbsPointer(true);
     relink();
 }
 
@@ -253,6 +259,88 @@ void FrameLayout::keyPressEvent(QKeyEvent *event)
         return;
     }
     LayoutItem::keyPressEvent(event);
+}
+
+bool FrameLayout::childMouseEventFilter(QQuickItem *item, QEvent *event)
+{
+    LayoutItem *drawer = m_startOpen ? m_parts.drawer : m_endOpen ? m_parts.endDrawer : nullptr;
+    if (!drawer || (item != drawer && !drawer->isAncestorOf(item)))
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            m_dragFrom = mouse->scenePosition();
+        return false;
+    case QEvent::MouseMove: {
+        if (!m_dragFrom || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_dragging) {
+            const QPointF d = mouse->scenePosition() - *m_dragFrom;
+            const bool leftEdge = m_endOpen == m_rtl; // the edge this drawer lives on
+            const bool toEdge = leftEdge ? d.x() < 0 : d.x() > 0;
+            if (!toEdge || std::abs(d.x()) < 10 || std::abs(d.x()) < std::abs(d.y()))
+                return false;
+            m_dragging = true;
+            if (QVariantAnimation *anim = m_endOpen ? m_endAnim : m_startAnim)
+                anim->stop();
+            mouse->setExclusiveGrabber(mouse->point(0), this);
+            setKeepMouseGrab(true);
+        }
+        dragDrawer(mouse->scenePosition());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            endDrawerDrag();
+            return true;
+        }
+        m_dragFrom.reset();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void FrameLayout::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        dragDrawer(event->scenePosition());
+}
+
+void FrameLayout::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_dragging)
+        endDrawerDrag();
+}
+
+void FrameLayout::mouseUngrabEvent()
+{
+    if (m_dragging)
+        endDrawerDrag();
+}
+
+void FrameLayout::dragDrawer(QPointF scene)
+{
+    LayoutItem *drawer = m_endOpen ? m_parts.endDrawer : m_parts.drawer;
+    if (!drawer || !m_dragFrom || drawer->width() <= 0)
+        return;
+    const bool leftEdge = m_endOpen == m_rtl;
+    const qreal moved = leftEdge ? m_dragFrom->x() - scene.x() : scene.x() - m_dragFrom->x();
+    (m_endOpen ? m_endProgress : m_startProgress) = std::clamp<qreal>(1 - moved / drawer->width(), 0, 1);
+    relink();
+}
+
+void FrameLayout::endDrawerDrag()
+{
+    m_dragging = false;
+    m_dragFrom.reset();
+    setKeepMouseGrab(false);
+    const bool end = m_endOpen;
+    if ((end ? m_endProgress : m_startProgress) < 2.0 / 3)
+        setDrawerOpen(end, false);
+    else
+        animateDrawer(end, 1, true);
 }
 
 void FrameLayout::setDrawerOpen(bool end, bool open, bool animate)

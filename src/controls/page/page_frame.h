@@ -12,9 +12,11 @@
 #include "models/control.h"
 #include "props/button_style.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class ControlWidget;
 class QVariantAnimation;
@@ -55,6 +57,8 @@ public:
     bool fabDocked() const;
 
     // Drawers: open or close with a slide; onClosed runs once per close, with true for the end drawer.
+    // An open drawer also follows a drag toward its edge and closes when let go past a third of
+    // its width (else it slides back open).
     void setDrawerOpen(bool end, bool open, bool animate = true);
     bool isDrawerOpen(bool end) const { return end ? m_endOpen : m_startOpen; }
     bool anyDrawerOpen() const { return m_startOpen || m_endOpen; }
@@ -68,8 +72,15 @@ signals:
 protected:
     QSizeF performLayout(const LayoutConstraints &constraints) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
 
 private:
+    void dragDrawer(QPointF scene);
+    void endDrawerDrag();
     QPointF fabPosition(const FloatingActionButtonLocation &location, QSizeF fab, QSizeF frame, qreal top,
                         qreal bottomBar) const;
     void animateDrawer(bool end, qreal to, bool animate);
@@ -87,6 +98,9 @@ private:
     bool m_startOpen = false, m_endOpen = false;
     qreal m_startProgress = 0, m_endProgress = 0;
     QVariantAnimation *m_startAnim = nullptr, *m_endAnim = nullptr;
+    // Dragging an open drawer shut: the press point, and whether the drag has begun.
+    std::optional<QPointF> m_dragFrom;
+    bool m_dragging = false;
 };
 
 // Shows its child where the height offered is bounded, else the error view with
