@@ -1,10 +1,12 @@
 // A ListView of 100,000 texts against the same page with 100: first frame from the page's tree
-// (built from its map) to the first frame shown, frame time while wheel-scrolling the big list,
-// and the memory of the process with it shown. Run under an X server (xvfb-run).
+// (built from its map as the session builds a message: in steps, the first screenful first) to
+// the first frame shown, the time until the whole tree is built, frame time while wheel-scrolling
+// the big list, and the memory of the process with it shown. Run under an X server (xvfb-run).
 
 #include "framework/control_widget.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
+#include "models/control_build.h"
 #include "models/weak_value_map.h"
 
 #include <QElapsedTimer>
@@ -29,6 +31,25 @@ ValueMap listPage(int items)
     const ValueMap list{{"_c", "ListView"}, {"_i", 3}, {"expand", true}, {"controls", rows}};
     const ValueMap view{{"_c", "View"}, {"_i", 2}, {"controls", ValueList{list}}};
     return ValueMap{{"_c", "Page"}, {"_i", 1}, {"views", ValueList{view}}};
+}
+
+// The resident set split by kind, for the log: heap and other anonymous memory against mapped
+// files (libraries, fonts, the shader cache).
+void printResidentSplit(const char *what)
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    qint64 rss = 0, anon = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && parts[0] == "Rss:")
+            rss = parts[1].toLongLong();
+        else if (parts.size() >= 2 && parts[0] == "Anonymous:")
+            anon = parts[1].toLongLong();
+    }
+    std::fprintf(stderr, "%s: resident %.1f MB, anonymous %.1f MB, mapped files %.1f MB\n", what, rss / 1024.0,
+                 anon / 1024.0, (rss - anon) / 1024.0);
 }
 
 qint64 residentKb()
@@ -84,7 +105,10 @@ struct Scene {
         ValueMap tree = listPage(items);
         QElapsedTimer t;
         t.start();
-        control = Control::fromMap(tree, &host);
+        {
+            const IncrementalBuild steps; // as the session applies a message
+            control = Control::fromMap(tree, &host);
+        }
         tree = ValueMap();
         const double treeMs = t.nsecsElapsed() / 1e6;
         page = new ControlWidget(control, context);
@@ -92,9 +116,21 @@ struct Scene {
         const double viewsMs = t.nsecsElapsed() / 1e6 - treeMs;
         waitFrame();
         const double ms = t.nsecsElapsed() / 1e6;
-        std::fprintf(stderr, "list of %d: tree %.1f ms, views %.1f ms, first frame %.1f ms\n", items, treeMs, viewsMs, ms);
+        waitBuilt();
+        fullMs = t.nsecsElapsed() / 1e6;
+        std::fprintf(stderr, "list of %d: first part of the tree %.1f ms, views %.1f ms, first frame %.1f ms, whole tree %.1f ms\n",
+                     items, treeMs, viewsMs, ms, fullMs);
         return ms;
     }
+
+    // Until the steps have built the whole tree (frames go on meanwhile).
+    void waitBuilt()
+    {
+        while (deferredBuildCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        waitFrame();
+    }
+    double fullMs = 0;
 
     // A frame with nothing changed: what the renderer alone costs for this window.
     double idleFrameMs()
@@ -130,11 +166,13 @@ int main(int argc, char **argv)
         Scene scene;
         scene.show(100);
         smallRssMb = residentKb() / 1024.0;
+        printResidentSplit("list of 100 shown");
     }
     {
         Scene scene;
         scene.show(100000);
         rssMb = residentKb() / 1024.0;
+        printResidentSplit("list of 100000 shown");
         idleMs = scene.idleFrameMs();
         // Wheel-scroll for two seconds: one touchpad-sized step per frame.
         const QPointF at(512, 384);
@@ -152,7 +190,7 @@ int main(int argc, char **argv)
         rssMb = std::max(rssMb, residentKb() / 1024.0);
     }
 
-    QList<double> smallMs, bigMs;
+    QList<double> smallMs, bigMs, bigFullMs;
     for (int run = 0; run < 5; ++run) {
         {
             Scene scene;
@@ -161,6 +199,7 @@ int main(int argc, char **argv)
         {
             Scene scene;
             bigMs.append(scene.show(100000));
+            bigFullMs.append(scene.fullMs);
         }
     }
 
@@ -169,6 +208,7 @@ int main(int argc, char **argv)
     std::printf("BENCH list_100_first_frame_ms %.1f ms\n", s);
     std::printf("BENCH list_100k_first_frame_ms %.1f ms\n", b);
     std::printf("RATIO list_100k_vs_100_first_frame %.2f\n", s > 0 ? b / s : 0.0);
+    std::printf("BENCH list_100k_whole_tree_ms %.1f ms\n", median(bigFullMs));
     std::printf("BENCH list_scroll_frame_ms %.2f ms\n", frameMs);
     std::printf("BENCH list_idle_frame_ms %.2f ms\n", idleMs);
     std::printf("BENCH list_100k_rss_mb %.1f MB\n", rssMb);

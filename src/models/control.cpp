@@ -7,9 +7,11 @@
 #include "listener_list.h"
 #include "weak_value_map.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <string_view>
@@ -30,6 +32,30 @@ std::vector<std::weak_ptr<Control>> &heldNotifications()
     thread_local std::vector<std::weak_ptr<Control>> held;
     return held;
 }
+
+// Building in steps (IncrementalBuild): the lists of controls whose tail still waits as plain
+// maps, a stack so that the latest (the deepest, in the page's order) goes on first.
+struct DeferredList {
+    std::weak_ptr<Control> owner; // the control whose properties hold the list
+    const ValueList *list;        // the list, known by its address (a change makes a new one)
+    qsizetype next;               // its first element not built yet
+    qsizetype total;              // elements that waited at first
+};
+thread_local std::vector<DeferredList> g_deferred;
+thread_local qsizetype g_buildBudget = -1; // controls left to build now; negative: no limit
+thread_local int g_buildDepth = 0;         // fromMap() calls running
+thread_local bool g_finishing = false;
+thread_local bool g_stepScheduled = false;
+thread_local qsizetype g_stepBudget = 256; // controls per step, adapted to the step's cost
+constexpr qint64 kStepTargetNs = 10'000'000;
+constexpr int kStepGapMs = 16;
+
+bool isControlMap(const Value &v)
+{
+    return v.isMap() && v.map().contains("_c");
+}
+
+void scheduleStep();
 
 constexpr size_t kInternLimit = 4096;
 constexpr qsizetype kInternMaxLength = 48;
@@ -196,6 +222,12 @@ ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const Contro
                         QStringLiteral(" in ") + Value(map).toText());
 
     const qint64 id = idValue->toInt();
+    ++g_buildDepth;
+    struct DepthDone {
+        ~DepthDone() { --g_buildDepth; }
+    } depthDone;
+    if (g_buildBudget > 0)
+        --g_buildBudget;
     if (host) {
         // A second control under a live id would take over the index: every later patch or
         // method call for the first one would reach it instead.
@@ -310,9 +342,21 @@ Value Control::transformIfControl(const Value &value, const ControlPtr &parent, 
         const ValueList &list = value.list();
         ValueList out;
         out.reserve(list.size());
-        for (const Value &v : list)
-            out.append(transformIfControl(v, parent, host));
-        return Value(std::move(out));
+        const size_t below = g_deferred.size(); // lists deferred meanwhile come earlier in the page
+        qsizetype i = 0;
+        for (; i < list.size(); ++i) {
+            if (g_buildBudget == 0 && parent && isControlMap(list.at(i)))
+                break; // the rest waits for the next steps
+            out.append(transformIfControl(list.at(i), parent, host));
+        }
+        if (i == list.size())
+            return Value(std::move(out));
+        for (qsizetype j = i; j < list.size(); ++j)
+            out.append(list.at(j));
+        Value result(std::move(out));
+        g_deferred.insert(g_deferred.begin() + qsizetype(below), {parent, &result.list(), i, list.size() - i});
+        scheduleStep();
+        return result;
     }
     default:
         return value;
@@ -416,8 +460,11 @@ QList<ControlPtr> Control::children(QByteArrayView name) const
         return out;
     if (v.isList()) {
         out.reserve(v.list().size());
-        for (const Value &e : v.list())
+        for (const Value &e : v.list()) {
+            if (isControlMap(e))
+                break; // the tail still waiting to be built (IncrementalBuild)
             take(e);
+        }
     } else {
         take(v);
     }
@@ -832,6 +879,170 @@ void Control::runHandlers(const QString &name, const Value &args, MethodReply re
     chain->step();
 }
 
+// ---- Building in steps -----------------------------------------------------------------------
+
+namespace {
+
+// Whether the value is the list at the address or holds it in plain lists and maps (not inside
+// controls, built or waiting: their lists belong to them).
+bool holdsList(const Value &value, const ValueList *list)
+{
+    if (value.isList()) {
+        if (&value.list() == list)
+            return true;
+        for (const Value &e : value.list())
+            if (holdsList(e, list))
+                return true;
+    } else if (value.isMap() && !isControlMap(value)) {
+        for (const auto &[k, v] : value.map())
+            if (holdsList(v, list))
+                return true;
+    }
+    return false;
+}
+
+// The value holding the list, reached for writing: containers on the way that are shared with
+// a copy are detached, so the copy keeps what it had.
+Value *findList(ValueMap &map, const ValueList *list);
+
+Value *findListIn(Value &value, const ValueList *list)
+{
+    if (value.isList()) {
+        if (&value.list() == list)
+            return &value;
+        for (qsizetype i = 0; i < value.list().size(); ++i)
+            if (holdsList(value.list().at(i), list))
+                return findListIn(value.listRef()[i], list);
+        return nullptr;
+    }
+    return value.isMap() ? findList(value.mapRef(), list) : nullptr;
+}
+
+Value *findList(ValueMap &map, const ValueList *list)
+{
+    for (auto &entry : map)
+        if (holdsList(entry.second, list))
+            return findListIn(entry.second, list);
+    return nullptr;
+}
+
+// Builds elements of the top list while the budget lasts, or until building one of them left a
+// list of its own waiting (that one goes next, keeping the page's order). A finished list leaves
+// the stack; its owner is noted for notification.
+void resumeTopList(QList<ControlPtr> &grown)
+{
+    const size_t k = g_deferred.size() - 1;
+    const ControlPtr owner = g_deferred[k].owner.lock();
+    Value *slot = owner ? findList(owner->properties(), g_deferred[k].list) : nullptr;
+    if (!slot) {
+        // The control or the list is gone (replaced by a change): nothing left to build.
+        g_deferred.erase(g_deferred.begin() + qsizetype(k));
+        return;
+    }
+    ControlHost *host = owner->host();
+    ValueList &list = slot->listRef(); // detaches a list shared with a reader's copy
+    qsizetype next = g_deferred[k].next;
+    while (next < list.size() && g_buildBudget != 0 && g_deferred.size() == k + 1) {
+        const Value raw = list.at(next);
+        try {
+            list[next] = Control::transformIfControl(raw, owner, host);
+            ++next;
+        } catch (const std::exception &e) {
+            VORN_DEBUG(QStringLiteral("Dropping a control of %1(%2) that cannot be built: %3")
+                           .arg(owner->type())
+                           .arg(owner->id())
+                           .arg(QString::fromUtf8(e.what())));
+            list.remove(next);
+        }
+    }
+    if (!grown.contains(owner))
+        grown.append(owner);
+    if (next >= list.size()) {
+        g_deferred.erase(g_deferred.begin() + qsizetype(k));
+    } else {
+        g_deferred[k].list = &list;
+        g_deferred[k].next = next;
+    }
+}
+
+void notifyGrown(const QList<ControlPtr> &grown)
+{
+    for (const ControlPtr &c : grown)
+        c->notify();
+}
+
+void runStep()
+{
+    g_stepScheduled = false;
+    if (g_deferred.empty() || g_finishing)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    QList<ControlPtr> grown;
+    qsizetype built = 0;
+    {
+        const qsizetype saved = std::exchange(g_buildBudget, g_stepBudget);
+        while (!g_deferred.empty() && g_buildBudget != 0)
+            resumeTopList(grown);
+        built = g_stepBudget - std::max<qsizetype>(g_buildBudget, 0);
+        g_buildBudget = saved;
+    }
+    notifyGrown(grown);
+    // The next step aims at the target time, views built for the new controls included. A cost
+    // that does not shrink with the step (a list re-reading all its items) is paid a bounded
+    // number of times: a step takes at least a 32nd of the biggest list that waits.
+    const qint64 ns = std::max<qint64>(clock.nsecsElapsed(), 1);
+    qsizetype share = 16;
+    for (const DeferredList &d : g_deferred)
+        share = std::max(share, d.total / 32);
+    const double perControl = double(ns) / double(std::max<qsizetype>(built, 1));
+    g_stepBudget = std::max(qsizetype(kStepTargetNs / perControl), share);
+    if (!g_deferred.empty())
+        scheduleStep();
+}
+
+void scheduleStep()
+{
+    if (g_stepScheduled)
+        return;
+    g_stepScheduled = true;
+    // A frame's time between steps: the window draws and takes input in between (the first
+    // frame of a page comes before its first step).
+    QTimer::singleShot(kStepGapMs, Qt::PreciseTimer, [] { runStep(); });
+}
+
+} // namespace
+
+IncrementalBuild::IncrementalBuild(qsizetype controls) : m_saved(g_buildBudget)
+{
+    if (g_buildBudget < 0)
+        g_buildBudget = std::max<qsizetype>(controls, 1);
+}
+
+IncrementalBuild::~IncrementalBuild()
+{
+    g_buildBudget = m_saved;
+}
+
+void finishDeferredBuilds()
+{
+    if (g_deferred.empty() || g_finishing || g_buildDepth > 0)
+        return;
+    g_finishing = true;
+    const qsizetype saved = std::exchange(g_buildBudget, -1);
+    QList<ControlPtr> grown;
+    while (!g_deferred.empty())
+        resumeTopList(grown);
+    g_buildBudget = saved;
+    g_finishing = false;
+    notifyGrown(grown);
+}
+
+qsizetype deferredBuildCount()
+{
+    return qsizetype(g_deferred.size());
+}
+
 // ---- Host ------------------------------------------------------------------------------------
 
 ControlHost::ControlHost()
@@ -875,6 +1086,11 @@ void WeakValueMap::set(qint64 id, const ControlPtr &control)
 ControlPtr WeakValueMap::get(qint64 id) const
 {
     auto it = m_entries.constFind(id);
+    if (it == m_entries.constEnd() && !g_deferred.empty() && g_buildDepth == 0 && !g_finishing) {
+        // The id may be one of the controls still waiting: everything is built first.
+        finishDeferredBuilds();
+        it = m_entries.constFind(id);
+    }
     return it == m_entries.constEnd() ? ControlPtr() : it->control->weak_from_this().lock();
 }
 

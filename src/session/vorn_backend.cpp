@@ -1,5 +1,6 @@
 #include "session/vorn_backend.h"
 
+#include "models/control_build.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 #include "models/secrets.h"
@@ -287,12 +288,17 @@ void VornBackend::onMessage(const Message &message)
         holdNotificationsUntilIdle();
     else
         releaseHeldNotifications();
+    // A big page is built in steps between frames; any message meets the whole tree.
+    finishDeferredBuilds();
     try {
         switch (message.action) {
-        case MessageAction::registerClient:
+        case MessageAction::registerClient: {
+            const IncrementalBuild steps;
             onClientRegistered(RegisterClientResponseBody::fromJson(message.body));
             break;
+        }
         case MessageAction::patchControl: {
+            const IncrementalBuild steps;
             const PatchControlRequestBody body = PatchControlRequestBody::fromJson(message.body);
             if (const ControlPtr control = controls().get(body.id))
                 control->applyPatch(body.patch, this);

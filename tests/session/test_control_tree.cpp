@@ -2,6 +2,7 @@
 // patches and method calls.
 
 #include "models/control.h"
+#include "models/control_build.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 #include "models/weak_value_map.h"
@@ -451,6 +452,85 @@ private slots:
     }
 
     // Every distinct type name was kept for the life of the process.
+    // A big tree built under IncrementalBuild: the first part at once, the rest in later steps in
+    // the page's order (a nested list that waits goes before the outer list's next items), each
+    // step notifying the control whose list grew; an id that waits is found all the same, and a
+    // waiting control with a taken id is dropped alone.
+    void bigTreesAreBuiltInSteps()
+    {
+        ControlHost host;
+        // A column of 30 rows of 100 texts, ids in page order from 1000.
+        qint64 next = 1000;
+        ValueList rows;
+        for (int r = 0; r < 30; ++r) {
+            ValueList texts;
+            const qint64 rowId = next++;
+            for (int t = 0; t < 100; ++t)
+                texts.append(ctl("Text", next++, {{"value", QStringLiteral("t%1").arg(t)}}));
+            rows.append(ctl("Row", rowId, {{"controls", texts}}));
+        }
+        rows.append(ctl("Text", 1000, {{"value", "a second control under a taken id"}}));
+        ControlPtr column;
+        {
+            const IncrementalBuild steps(150);
+            column = Control::fromMap(ctl("Column", 1, {{"controls", rows}}), &host);
+        }
+        QVERIFY(deferredBuildCount() > 0);
+        // What is built is a prefix of the page, in order.
+        auto builtIds = [&] {
+            QList<qint64> ids;
+            for (const ControlPtr &row : column->children("controls")) {
+                ids.append(row->id());
+                for (const ControlPtr &text : row->children("controls"))
+                    ids.append(text->id());
+            }
+            return ids;
+        };
+        auto isPagePrefix = [](const QList<qint64> &ids) {
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                if (ids[i] != 1000 + i)
+                    return false;
+            return true;
+        };
+        const QList<qint64> first = builtIds();
+        QVERIFY2(first.size() < 3030 && first.size() >= 100, qPrintable(QString::number(first.size())));
+        QVERIFY(isPagePrefix(first));
+
+        NotifyLog log;
+        log.watch(column);
+        QList<ControlPtr> rowsSeen = column->children("controls");
+        for (const ControlPtr &row : rowsSeen)
+            log.watch(row);
+        bool prefixAlways = true;
+        const auto listener = column->addListener([&] { prefixAlways = prefixAlways && isPagePrefix(builtIds()); });
+        QTRY_COMPARE_WITH_TIMEOUT(deferredBuildCount(), qsizetype(0), 60000);
+        column->removeListener(listener);
+        QVERIFY(prefixAlways);
+        QVERIFY(log.counts.value(1) > 0);
+        QVERIFY(log.counts.value(rowsSeen.last()->id()) > 0); // the row cut short grew later
+
+        const QList<qint64> all = builtIds();
+        QCOMPARE(all.size(), 3030); // the duplicate was dropped, nothing else
+        QVERIFY(isPagePrefix(all));
+        QCOMPARE(host.controls().get(1000)->type(), QStringLiteral("Row"));
+
+        // Looking up an id that still waits builds everything first.
+        ControlPtr again;
+        {
+            const IncrementalBuild steps(10);
+            ValueList texts;
+            for (int i = 0; i < 500; ++i)
+                texts.append(ctl("Text", 5000 + i));
+            again = Control::fromMap(ctl("Column", 2, {{"controls", texts}}), &host);
+        }
+        QVERIFY(deferredBuildCount() > 0);
+        const ControlPtr last = host.controls().get(5499);
+        QVERIFY(last);
+        QCOMPARE(last->parent(), again);
+        QCOMPARE(deferredBuildCount(), qsizetype(0));
+        QCOMPARE(again->children("controls").size(), 500);
+    }
+
     void typeNamesOutsideTheVocabularyAreNotKept()
     {
         ControlHost host;

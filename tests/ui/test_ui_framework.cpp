@@ -14,6 +14,7 @@
 #include "extensions/vorn_core_extension.h"
 #include "root/debouncer.h"
 #include "framework/error_control.h"
+#include "models/control_build.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -145,6 +146,63 @@ private slots:
         ControlWidget *w = h.render(column(50));
         QVERIFY(w->errorText().isEmpty());
         QVERIFY(h.find(149));
+    }
+
+    // A page of thousands of controls built as the session applies a message: the first part
+    // shows at once, then the window draws and takes input between the steps that build the rest,
+    // and in the end every control has its view, in order.
+    void bigPagesAreBuiltInSteps()
+    {
+        constexpr int count = 5000;
+        ValueList texts;
+        for (int i = 0; i < count; ++i)
+            texts.append(ctl("Text", 100 + i, {{"value", QStringLiteral("Row %1").arg(i)}}));
+        UiHarness h;
+        h.settle();
+        {
+            const IncrementalBuild steps;
+            h.control = Control::fromMap(ctl("Column", 1, {{"controls", texts}}), &h.host);
+        }
+        h.widget = new ControlWidget(h.control, h.context);
+        h.root->setChild(h.widget);
+        QVERIFY(deferredBuildCount() > 0);
+        const qsizetype firstViews = h.widget->findChildren<ControlWidget *>().size();
+        QVERIFY2(firstViews > 0 && firstViews < count, qPrintable(QString::number(firstViews)));
+
+        int framesWhileBuilding = 0;
+        QObject::connect(&h.window, &QQuickWindow::frameSwapped, &h.window, [&] {
+            if (deferredBuildCount() > 0)
+                ++framesWhileBuilding;
+        });
+        // A key press posted now is handled before the build is over.
+        struct KeyWatch : QObject {
+            bool seenWhileBuilding = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    seenWhileBuilding = deferredBuildCount() > 0;
+                return false;
+            }
+        } keys;
+        h.window.installEventFilter(&keys);
+        QCoreApplication::postEvent(&h.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QTRY_COMPARE_WITH_TIMEOUT(deferredBuildCount(), qsizetype(0), 120000);
+        h.settle();
+        QVERIFY(keys.seenWhileBuilding);
+        QVERIFY(framesWhileBuilding > 0);
+        QVERIFY(h.widget->errorText().isEmpty());
+        const QList<ControlPtr> shown = h.control->children("controls");
+        QCOMPARE(shown.size(), count);
+        QVERIFY(h.find(100 + count - 1));
+        // Laid out in order, each below the one before.
+        qreal lastY = -1;
+        for (int i = 0; i < count; i += 499) {
+            ControlWidget *w = h.find(100 + i);
+            QVERIFY(w);
+            const qreal y = h.sceneRect(w).y();
+            QVERIFY2(y > lastY, qPrintable(QStringLiteral("row %1 at %2").arg(i).arg(y)));
+            lastY = y;
+        }
     }
 
     void appExtensionsComeFirst()
