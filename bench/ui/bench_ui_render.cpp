@@ -204,7 +204,9 @@ struct Scene {
 
 double g_baselineIdleMs = 0;
 
-double baselineFirstFrame(int controls)
+// The hand-written page with the same items in its own window, shown after ours is closed;
+// with kbPerControl, the growth of the resident set with it shown, per control.
+double baselineFirstFrame(int controls, double *kbPerControl = nullptr)
 {
     QQmlEngine engine;
     QQuickWindow window;
@@ -221,12 +223,15 @@ double baselineFirstFrame(int controls)
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return -1;
     }
+    const qint64 before = residentKb();
     QElapsedTimer t;
     t.start();
     QObject *object = component.createWithInitialProperties({{"groups", controls / kControlsPerGroup}});
     auto *item = qobject_cast<QQuickItem *>(object);
     item->setParentItem(window.contentItem());
     const double ms = frames.waitFrame(t);
+    if (kbPerControl)
+        *kbPerControl = double(residentKb() - before) / controls;
     QList<double> idle;
     for (int i = 0; i < 10; ++i) {
         QElapsedTimer f;
@@ -271,64 +276,70 @@ int main(int argc, char **argv)
         scene.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "theme_mode", "dark"}}, &scene.host);
         themeSwitch10k = scene.frames.waitFrame(t);
     }
+    // Measured after ours, on a heap that ours has grown: if anything, this favours the baseline.
+    double baselineKbPerControl = 0;
+    baselineFirstFrame(10000, &baselineKbPerControl);
 
     QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait, patchFramePrepare;
     for (int run = 0; run < 5; ++run) {
-        Scene scene;
-        ours.append(scene.showPage(1000));
-        if (run == 0) {
-            // A frame with nothing changed: what the renderer alone costs here.
-            QList<double> idle;
-            for (int i = 0; i < 10; ++i) {
-                QElapsedTimer t;
-                t.start();
-                idle.append(scene.frames.waitFrame(t));
-            }
-            std::printf("BENCH idle_frame_1000_controls_ms %.2f ms\n", median(idle));
-            // One property of one text. Our own work: the patch applied with the views'
-            // properties set, then the layout the next frame would run (done here at once with
-            // ensurePolished() down the text's line of items, so it is timed alone; the frame
-            // then finds nothing to lay out).
-            // Apart from it: the render loop's wait before that frame begins, what the frame does
-            // on this thread before the scene is synchronised (Qt's own per-frame work, such as
-            // delivering a hover again through the whole tree), and the time to the frame on screen.
-            for (int i = 0; i < 20; ++i) {
-                ControlPtr text = scene.host.controls().get(10 + 5 * (i * 7 % 200));
-                const ValueList patch{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}};
-                // The text's view and the items above it, top first: the topmost one the patch
-                // leaves dirty lays out its subtree.
-                QList<LayoutItem *> chain;
-                for (ControlWidget *w : scene.page->findChildren<ControlWidget *>()) {
-                    if (w->control() == text) {
-                        for (LayoutItem *item = w; item; item = qobject_cast<LayoutItem *>(item->parentItem()))
-                            chain.prepend(item);
-                        break;
-                    }
+        {
+            Scene scene;
+            ours.append(scene.showPage(1000));
+            if (run == 0) {
+                // A frame with nothing changed: what the renderer alone costs here.
+                QList<double> idle;
+                for (int i = 0; i < 10; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    idle.append(scene.frames.waitFrame(t));
                 }
-                scene.frames.arm();
-                QElapsedTimer t;
-                t.start();
-                const qint64 applyStart = nowNs();
-                text->applyPatch(patch, &scene.host);
-                const qint64 applyEnd = nowNs();
-                for (LayoutItem *item : std::as_const(chain))
-                    item->ensurePolished();
-                const qint64 laidOut = nowNs();
-                const quint64 runs = LayoutItem::layoutRuns();
-                patches.append(scene.frames.waitFrame(t));
-                const qint64 begin = scene.frames.frameBeginNs(), polished = scene.frames.polishEndNs();
-                // No figure rather than a wrong one: the frame's marks were missed, or the frame
-                // had layout left to do.
-                if (begin < laidOut || polished < begin || LayoutItem::layoutRuns() != runs)
-                    continue;
-                patchApply.append((applyEnd - applyStart) / 1e3);
-                patchLayout.append((laidOut - applyEnd) / 1e3);
-                patchWork.append((laidOut - applyStart) / 1e3);
-                patchWait.append((begin - laidOut) / 1e6);
-                patchFramePrepare.append((polished - begin) / 1e3);
+                std::printf("BENCH idle_frame_1000_controls_ms %.2f ms\n", median(idle));
+                // One property of one text. Our own work: the patch applied with the views'
+                // properties set, then the layout the next frame would run (done here at once with
+                // ensurePolished() down the text's line of items, so it is timed alone; the frame
+                // then finds nothing to lay out).
+                // Apart from it: the render loop's wait before that frame begins, what the frame does
+                // on this thread before the scene is synchronised (Qt's own per-frame work, such as
+                // delivering a hover again through the whole tree), and the time to the frame on screen.
+                for (int i = 0; i < 20; ++i) {
+                    ControlPtr text = scene.host.controls().get(10 + 5 * (i * 7 % 200));
+                    const ValueList patch{ValueList{0}, ValueList{0, 0, "value", QStringLiteral("changed %1").arg(i)}};
+                    // The text's view and the items above it, top first: the topmost one the patch
+                    // leaves dirty lays out its subtree.
+                    QList<LayoutItem *> chain;
+                    for (ControlWidget *w : scene.page->findChildren<ControlWidget *>()) {
+                        if (w->control() == text) {
+                            for (LayoutItem *item = w; item; item = qobject_cast<LayoutItem *>(item->parentItem()))
+                                chain.prepend(item);
+                            break;
+                        }
+                    }
+                    scene.frames.arm();
+                    QElapsedTimer t;
+                    t.start();
+                    const qint64 applyStart = nowNs();
+                    text->applyPatch(patch, &scene.host);
+                    const qint64 applyEnd = nowNs();
+                    for (LayoutItem *item : std::as_const(chain))
+                        item->ensurePolished();
+                    const qint64 laidOut = nowNs();
+                    const quint64 runs = LayoutItem::layoutRuns();
+                    patches.append(scene.frames.waitFrame(t));
+                    const qint64 begin = scene.frames.frameBeginNs(), polished = scene.frames.polishEndNs();
+                    // No figure rather than a wrong one: the frame's marks were missed, or the frame
+                    // had layout left to do.
+                    if (begin < laidOut || polished < begin || LayoutItem::layoutRuns() != runs)
+                        continue;
+                    patchApply.append((applyEnd - applyStart) / 1e3);
+                    patchLayout.append((laidOut - applyEnd) / 1e3);
+                    patchWork.append((laidOut - applyStart) / 1e3);
+                    patchWait.append((begin - laidOut) / 1e6);
+                    patchFramePrepare.append((polished - begin) / 1e3);
+                }
+                std::printf("BENCH patch_work_figures %lld of 20\n", static_cast<long long>(patchWork.size()));
             }
-            std::printf("BENCH patch_work_figures %lld of 20\n", static_cast<long long>(patchWork.size()));
-        }
+        } // our window is closed before the baseline opens its own
+        QCoreApplication::processEvents(); // and its views deleted
         theirs.append(baselineFirstFrame(1000));
     }
 
@@ -348,5 +359,8 @@ int main(int argc, char **argv)
     std::printf("BENCH qt_baseline_idle_frame_1000_ms %.2f ms\n", g_baselineIdleMs);
     std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);
     std::printf("BENCH kb_per_shown_control %.2f KB\n", kbPerControl);
+    std::printf("BENCH qt_baseline_kb_per_control %.2f KB\n", baselineKbPerControl);
+    std::printf("RATIO kb_per_shown_control_vs_qt_baseline %.2f\n",
+                baselineKbPerControl > 0 ? kbPerControl / baselineKbPerControl : 0.0);
     return 0;
 }

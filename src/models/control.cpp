@@ -11,6 +11,10 @@
 #include <QMutex>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <deque>
 #include <utility>
@@ -56,6 +60,7 @@ bool isControlMap(const Value &v)
 }
 
 void scheduleStep();
+void returnFreedMemory();
 
 constexpr size_t kInternLimit = 4096;
 constexpr qsizetype kInternMaxLength = 48;
@@ -999,6 +1004,17 @@ void runStep()
     g_stepBudget = std::max(qsizetype(kStepTargetNs / perControl), share);
     if (!g_deferred.empty())
         scheduleStep();
+    else
+        returnFreedMemory();
+}
+
+// A big build leaves the message it was built from freed in the middle of the heap, where the
+// allocator keeps it resident: hand those pages back to the system.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void scheduleStep()
@@ -1036,6 +1052,7 @@ void finishDeferredBuilds()
     g_buildBudget = saved;
     g_finishing = false;
     notifyGrown(grown);
+    returnFreedMemory();
 }
 
 qsizetype deferredBuildCount()
