@@ -7,6 +7,7 @@
 
 #include "session/vorn_backend.h"
 
+#include "models/control_build.h"
 #include "models/weak_value_map.h"
 #include "transport/msgpack_codec.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
         auto session = newSession();
         t.restart();
         LoopbackChannel::last->receive(decoded);
+        finishDeferredBuilds(); // the session builds a big page in steps: the whole tree counts
         buildMs.append(t.nsecsElapsed() / 1e6);
         if (session->isLoading() || session->controls().size() < controls) {
             std::fprintf(stderr, "registration was not applied\n");
@@ -145,6 +147,7 @@ int main(int argc, char **argv)
             QByteArray received(bytes.constData(), bytes.size()); // a receive buffer of its own
             const Value decoded = decodeMsgpack(received);
             LoopbackChannel::last->receive(decoded);
+            finishDeferredBuilds();
         }
         const size_t after = heapInUse();
         std::printf("BENCH bytes_per_control %.0f bytes\n", double(after - before) / controls);
@@ -156,6 +159,7 @@ int main(int argc, char **argv)
     {
         auto session = newSession();
         LoopbackChannel::last->receive(decodeMsgpack(bytes));
+        finishDeferredBuilds();
         QList<qint64> ids;
         for (qint64 id = 100; id < 100 + controls; ++id)
             ids.append(id);
@@ -184,15 +188,18 @@ int main(int argc, char **argv)
             t.start();
             for (int i = r * perRound; i < (r + 1) * perRound; ++i)
                 LoopbackChannel::last->receive(messages.at(i));
+            QCoreApplication::processEvents(); // the held notifications of the burst go out
             best = std::min(best, t.nsecsElapsed() / 1e9);
             t.start();
             for (int i = r * perRound; i < (r + 1) * perRound; ++i)
                 LoopbackChannel::last->receive(decodeMsgpack(encoded.at(i)));
+            QCoreApplication::processEvents();
             bestWithDecode = std::min(bestWithDecode, t.nsecsElapsed() / 1e9);
         }
         const double seconds = best, secondsWithDecode = bestWithDecode;
-        if (notified != 2 * n) {
-            std::fprintf(stderr, "expected %d notifications, got %d\n", 2 * n, notified);
+        // A burst notifies each changed control once, when it is over.
+        if (notified == 0 || notified > 2 * n) {
+            std::fprintf(stderr, "expected up to %d notifications, got %d\n", 2 * n, notified);
             return 1;
         }
         std::printf("BENCH patch_replace_ops_per_s %.0f ops/s\n", perRound / seconds);
