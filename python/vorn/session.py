@@ -20,6 +20,30 @@ from .tree import Tree
 
 log = logging.getLogger("vorn")
 
+MASK = "********"
+
+
+def _secret(control: Control) -> Optional[str]:
+    """What a password field holds, or None."""
+    secret = control["value"]
+    return secret if control["password"] and isinstance(secret, str) and secret else None
+
+
+def _secrets(value, found: set, depth: int = 0) -> None:
+    """Collects the texts that password fields under value hold."""
+    if depth > 200:
+        return
+    if isinstance(value, Control):
+        found.add(_secret(value))
+        for item in value.props.values():
+            _secrets(item, found, depth + 1)
+    elif isinstance(value, (list, tuple)):
+        for item in value:
+            _secrets(item, found, depth + 1)
+    elif isinstance(value, dict):
+        for item in value.values():
+            _secrets(item, found, depth + 1)
+
 
 class Session:
     """The page of one client connection.
@@ -86,7 +110,7 @@ class Session:
         except asyncio.CancelledError:
             raise
         except Exception:
-            text = traceback.format_exc()
+            text = self.scrub(traceback.format_exc())
             log.error("The app's main function failed:\n%s", text)
             if not self.registered:
                 # The client shows the error instead of waiting for a page forever.
@@ -104,7 +128,7 @@ class Session:
             if inspect.isawaitable(result):
                 await result
         except Exception:
-            log.exception("The ready hook failed")
+            log.error("The ready hook failed\n%s", self.scrub(traceback.format_exc()))
 
     async def _event(self, body: dict) -> None:
         cid, name = body.get("target"), body.get("name")
@@ -123,7 +147,9 @@ class Session:
         except asyncio.CancelledError:
             raise
         except Exception:
-            log.exception("Error in the %r handler of %s (id %s)", name, control.type_name, cid)
+            data = body.get("data")
+            log.error("Error in the %r handler of %s (id %s)\n%s", name, control.type_name, cid,
+                      self.scrub(traceback.format_exc(), data if control["password"] else None))
 
     def _answered(self, body: dict) -> None:
         call_id = body.get("call_id")
@@ -135,6 +161,17 @@ class Session:
             future.set_exception(InvokeError(str(error)))
         else:
             future.set_result(body.get("result"))
+
+    def scrub(self, text: str, *more: Any) -> str:
+        """The text with what any password field on the page holds (and the texts in more)
+        masked: crash texts and tracebacks may quote it, and they go to logs and error views."""
+        found: set = set()
+        _secrets(self.page, found)
+        found.update(_secret(control) for control in self.tree.controls.values())
+        found.update(m for m in more if isinstance(m, str))
+        for secret in sorted(filter(None, found), key=len, reverse=True):
+            text = text.replace(secret, MASK)
+        return text
 
     # --- sending --------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@ Flickable {
     property color hintColor: "gray"
     property font hintFont: area.font
     property int hintMaxLines: 0
+    property int hintFadeDuration: 20
     property color cursorColor: "black"
     property real cursorWidth: 2
     property real cursorHeight: -1
@@ -59,35 +60,26 @@ Flickable {
         wrapMode: TextEdit.Wrap
         onCursorRectangleChanged: flick.keepCaretInView()
 
-        cursorDelegate: Rectangle {
+        cursorDelegate: FieldCaret {
+            objectName: "caret"
+            editor: area
+            show: flick.showCursor
+            animate: flick.animateCursor
             width: flick.cursorWidth
             height: flick.cursorHeight > 0 ? flick.cursorHeight : fontMetrics.height
             radius: flick.cursorRadius
             color: flick.cursorColor
-            visible: flick.showCursor && area.activeFocus && !area.readOnly && blink.on
-            opacity: flick.animateCursor ? 0.9 : 1
-            QtObject {
-                id: blink
-                property bool on: true
-            }
-            Timer {
-                running: area.activeFocus && flick.showCursor
-                repeat: true
-                interval: 500
-                onTriggered: blink.on = !blink.on
-                onRunningChanged: blink.on = true
-            }
-            Connections {
-                target: area
-                function onCursorPositionChanged() { blink.on = true }
-            }
         }
 
         Text {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            visible: flick.hint.length > 0 && area.length === 0 && area.preeditText.length === 0
+            objectName: "fieldHint"
+            readonly property bool shown: flick.hint.length > 0 && area.length === 0 && area.preeditText.length === 0
+            opacity: shown ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: flick.hintFadeDuration } }
             text: flick.hint
             font: flick.hintFont
             color: flick.hintColor

@@ -27,6 +27,7 @@ Item {
     property real floatY: 8              // top of the floating label in filled and underline frames
     property Item textItem               // where the label rests
     property real restYOffset: 0         // moves the resting label (centred in filled frames)
+    property bool restAtTop: false       // the resting label sits on the first line, not the middle
     property bool animate: false
     readonly property bool hovered: hover.hovered && enabledLook
     readonly property real lineWidth: focused ? focusBorderWidth : borderWidth
@@ -99,7 +100,8 @@ Item {
         readonly property point rest: frame.textItem
             ? Qt.point(frame.textItem.x + (frame.textItem.parent ? frame.textItem.parent.x : 0),
                        frame.textItem.y + (frame.textItem.parent ? frame.textItem.parent.y : 0)
-                           + (frame.textItem.height - implicitHeight) / 2 + frame.restYOffset)
+                           + (frame.restAtTop ? 0 : (frame.textItem.height - implicitHeight) / 2)
+                           + frame.restYOffset)
             : Qt.point(16, (frame.height - implicitHeight) / 2)
         x: frame.floating ? frame.floatX : rest.x
         y: !frame.floating ? rest.y

@@ -11,6 +11,7 @@ T.TextField {
     property color hintColor: "gray"
     property font hintFont: field.font
     property int hintMaxLines: 1
+    property int hintFadeDuration: 20
     property color cursorColor: "black"
     property real cursorWidth: 2
     property real cursorHeight: -1
@@ -29,36 +30,26 @@ T.TextField {
                              fontMetrics.height)
     FontMetrics { id: fontMetrics; font: field.font }
 
-    cursorDelegate: Rectangle {
+    cursorDelegate: FieldCaret {
+        objectName: "caret"
+        editor: field
+        show: field.showCursor
+        animate: field.animateCursor
         width: field.cursorWidth
         height: field.cursorHeight > 0 ? field.cursorHeight : fontMetrics.height
         y: (field.cursorRectangle.height - height) / 2
         radius: field.cursorRadius
         color: field.cursorColor
-        visible: field.showCursor && field.activeFocus && !field.readOnly && blink.on
-        opacity: field.animateCursor ? blink.level : 1
-        QtObject {
-            id: blink
-            property bool on: true
-            property real level: 1
-        }
-        Timer {
-            running: field.activeFocus && field.showCursor
-            repeat: true
-            interval: 500
-            onTriggered: blink.on = !blink.on
-            onRunningChanged: blink.on = true
-        }
-        Connections {
-            target: field
-            function onCursorPositionChanged() { blink.on = true }
-        }
     }
 
     Text {
         id: hintText
         anchors.fill: parent
-        visible: field.hint.length > 0 && field.length === 0 && field.preeditText.length === 0
+        objectName: "fieldHint"
+        readonly property bool shown: field.hint.length > 0 && field.length === 0 && field.preeditText.length === 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: field.hintFadeDuration } }
         text: field.hint
         font: field.hintFont
         color: field.hintColor

@@ -25,4 +25,8 @@ Value masked(const Value &value);
 // obscured control under root masked (a control the same patch makes obscured counts).
 ValueList maskedPatch(const ControlPtr &root, const ValueList &patch);
 
+// The text with what every obscured field under root holds (and the texts in more) replaced by
+// the mask: for crash texts and tracebacks from the backend, which may quote a secret.
+QString scrubbed(QString text, const Control *root, const QStringList &more = {});
+
 } // namespace secrets

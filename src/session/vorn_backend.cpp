@@ -53,7 +53,7 @@ bool obscuredId(const WeakValueMap &controls, const Value &id)
 // A message body as diagnostics show it: what an obscured field holds is masked. Maps that
 // describe an obscured field mask themselves when printed; this covers the messages that name
 // the field by id.
-Value loggedBody(const Message &message, const WeakValueMap &controls)
+Value loggedBody(const Message &message, const WeakValueMap &controls, const Control *page)
 {
     ValueMap body = message.body;
     auto maskKey = [&](const char *key) {
@@ -86,6 +86,10 @@ Value loggedBody(const Message &message, const WeakValueMap &controls)
         break;
     case MessageAction::registerClient:
     case MessageAction::sessionCrashed:
+        // Crash texts and tracebacks may quote what a field holds.
+        for (const char *key : {"error", "message"})
+            if (Value *text = body.find(key); text && text->isString())
+                *text = Value(secrets::scrubbed(text->toString(), page));
         break;
     }
     return Value(std::move(body));
@@ -268,7 +272,7 @@ void VornBackend::onClientRegistered(const RegisterClientResponseBody &body)
             VORN_DEBUG(QStringLiteral("Error applying the page patch: ") + m_error);
         }
     } else {
-        m_error = body.error.toString();
+        m_error = secrets::scrubbed(body.error.toString(), m_page.get());
     }
     emit loadingStateChanged();
     notifyListeners();
@@ -281,7 +285,7 @@ void VornBackend::onMessage(const Message &message)
     if (m_disposed)
         return;
     VORN_DEBUG(QStringLiteral("Received message: ") +
-               Value(ValueList{int(message.action), loggedBody(message, controls())}).toText());
+               Value(ValueList{int(message.action), loggedBody(message, controls(), m_page.get())}).toText());
     // Patches that arrive together re-render each changed control once, after the read; anything
     // else sees the tree re-rendered first (a method call on a control a patch just added).
     if (message.action == MessageAction::patchControl)
@@ -308,7 +312,7 @@ void VornBackend::onMessage(const Message &message)
             onInvokeMethod(InvokeMethodRequestBody::fromJson(message.body));
             break;
         case MessageAction::sessionCrashed:
-            setLoadingState(m_loading, SessionCrashedBody::fromJson(message.body).message);
+            setLoadingState(m_loading, secrets::scrubbed(SessionCrashedBody::fromJson(message.body).message, m_page.get()));
             notifyListeners();
             break;
         case MessageAction::controlEvent:
@@ -356,7 +360,7 @@ void VornBackend::send(const Message &message, bool unbuffered)
 {
     if (unbuffered || !m_loading) {
         VORN_DEBUG(QStringLiteral("_send: ") + messageActionName(message.action) + u' ' +
-                   loggedBody(message, controls()).toText());
+                   loggedBody(message, controls(), m_page.get()).toText());
         if (m_channel) {
             try {
                 m_channel->send(message);

@@ -5,6 +5,7 @@
 #include "ui_harness.h"
 
 #include "controls/input/input_support.h"
+#include "props/icons.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 #include "root/vorn_app.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QGuiApplication>
+#include <QWheelEvent>
 
 namespace {
 
@@ -150,6 +152,43 @@ private slots:
         QVERIFY(h.host.events.isEmpty()); // a backend value sends nothing back
         typeText(h, "?");
         QCOMPARE(child(h)->getString("value"), QStringLiteral("xyz!?"));
+    }
+
+    // A slow backend that echoes every keystroke answers "a" and "ab" after the user has typed
+    // "abc": those late answers neither undo the typing nor move the caret, and each is answered
+    // with the field's text so the backend's copy catches up. A value of the backend's own still
+    // replaces the text, and once the field has lost focus an older text is the backend's own too.
+    void slowBackendKeepsNewerTyping()
+    {
+        UiHarness h;
+        QQuickItem *text = focusField(h, column({ctl("TextField", 2, {{"on_change", true}}), ctl("TextField", 3)}), 2);
+        QVERIFY(text);
+        typeText(h, "abc");
+        QTest::keyClick(&h.window, Qt::Key_Left);
+        h.host.events.clear();
+        for (const char *late : {"a", "ab"}) {
+            child(h)->update(ValueMap{{"value", late}}, true);
+            QCOMPARE(text->property("text").toString(), QStringLiteral("abc"));
+            QCOMPARE(text->property("cursorPosition").toInt(), 2);
+            QCOMPARE(child(h)->getString("value"), QStringLiteral("abc"));
+        }
+        QCOMPARE(names(h.host.events), (QStringList{"_update", "_update"}));
+        QCOMPARE(h.host.events[1].data, Value(ValueMap{{"value", "abc"}}));
+        child(h)->update(ValueMap{{"value", "abc"}}, true); // the echo of the last keystroke
+        QCOMPARE(h.host.events.size(), 2);
+
+        typeText(h, "d"); // "abdc"
+        child(h)->update(ValueMap{{"value", "ABC"}}, true); // the backend's own value
+        QCOMPARE(text->property("text").toString(), QStringLiteral("ABC"));
+        QCOMPARE(text->property("cursorPosition").toInt(), 3);
+        typeText(h, "x");
+        QCOMPARE(child(h)->getString("value"), QStringLiteral("ABCx"));
+
+        QQuickItem *other = textItem(h, 3);
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(other).center().toPoint());
+        QTRY_VERIFY(other->hasActiveFocus());
+        child(h)->update(ValueMap{{"value", "ABC"}}, true);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("ABC"));
     }
 
     // Enter: a single-line field submits its text; a multi-line one breaks the line; a Shift+Enter
@@ -341,6 +380,53 @@ private slots:
         QCOMPARE(h.find(2)->width(), 200.0);
     }
 
+    // The icon constraints size the icon's room; "align_label_with_hint" rests a multi-line
+    // field's label on its first line; the hint fades out over "hint_fade_duration"; the caret
+    // fades with "animate_cursor_opacity" and blinks on and off without it.
+    void decorationDetails()
+    {
+        UiHarness h(QSize(700, 600));
+        const ValueMap notes = ctl("TextField", 4, {{"label", "Notes"}, {"multiline", true}, {"min_lines", 4}});
+        ValueMap aligned = ctl("TextField", 5, {{"label", "Notes"}, {"multiline", true}, {"min_lines", 4},
+                                                {"align_label_with_hint", true}});
+        const qint64 icon = iconCode(kMaterialIconSet, 0);
+        h.render(column({ctl("TextField", 2, {{"prefix_icon", icon}}),
+                         ctl("TextField", 3, {{"prefix_icon", icon},
+                                              {"prefix_icon_constraints", ValueMap{{"min_width", 80}, {"min_height", 48}}}}),
+                         notes, aligned,
+                         ctl("TextField", 6, {{"hint_text", "Type here"}, {"hint_fade_duration", 400},
+                                              {"animate_cursor_opacity", true}}),
+                         ctl("TextField", 7, {{"hint_text", "Type here"}})}));
+        auto textX = [&](qint64 id) { return h.sceneRect(textItem(h, id)).left() - h.sceneRect(h.find(id)).left(); };
+        QCOMPARE(textX(3) - textX(2), 80.0 - 24.0);
+
+        auto restingLabel = [&](qint64 id) {
+            return h.sceneRect(named(h, id, "fieldLabel")).top() - h.sceneRect(textItem(h, id)).top();
+        };
+        QVERIFY2(restingLabel(4) > 20, qPrintable(QString::number(restingLabel(4))));
+        QVERIFY2(std::abs(restingLabel(5)) < 4, qPrintable(QString::number(restingLabel(5))));
+
+        for (qint64 id : {6, 7}) {
+            QQuickItem *text = textItem(h, id);
+            QTest::mouseClick(&h.window, Qt::LeftButton, {}, h.sceneRect(text).center().toPoint());
+            QTRY_VERIFY(text->hasActiveFocus());
+            QQuickItem *caret = named(h, id, "caret");
+            QVERIFY(caret);
+            if (id == 6) {
+                QTRY_VERIFY(caret->isVisible() && caret->opacity() > 0.05 && caret->opacity() < 0.95);
+            } else {
+                QTRY_VERIFY(!caret->isVisible());
+                QCOMPARE(caret->opacity(), 1.0);
+            }
+            QQuickItem *hint = named(h, id, "fieldHint");
+            QVERIFY(hint->isVisible());
+            QTest::keyClick(&h.window, 'x');
+            if (id == 6)
+                QTRY_VERIFY(hint->opacity() > 0.05 && hint->opacity() < 0.95); // fading out
+            QTRY_VERIFY(!hint->isVisible());
+        }
+    }
+
     // A tap elsewhere while focused sends "tap_outside"; a tap on the field does not.
     void tapOutside()
     {
@@ -477,8 +563,42 @@ private slots:
         QCOMPARE(call("zoom", {}), QStringLiteral("Unknown SearchBar method: zoom"));
     }
 
+    // A suggestion list longer than the search view stays inside the view and scrolls under the
+    // mouse wheel to its last entry.
+    void searchViewScrollsLongLists()
+    {
+        UiHarness h(QSize(500, 400));
+        ValueList suggestions;
+        for (int n = 0; n < 40; ++n)
+            suggestions.append(ctl("Text", 10 + n, {{"value", QStringLiteral("suggestion %1").arg(n)}}));
+        h.render(column({ctl("SearchBar", 2, {{"controls", suggestions}})}));
+        bool answered = false;
+        child(h)->invokeMethod("open_view", {}, [&](Value, std::optional<QString>) { answered = true; });
+        QTRY_VERIFY(answered);
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = inWindow(h, "searchViewSuggestions")));
+        QTRY_VERIFY(list->height() > 0);
+        QTest::qWait(300); // the view's enter animation
+        const auto area = [&] { return list->mapRectToScene(QRectF(QPointF(), list->size())); };
+        QVERIFY2(area().bottom() <= 400, qPrintable(QString::number(area().bottom())));
+        auto shown = [&](qint64 id) {
+            ControlWidget *w = h.find(id);
+            const QRectF r = w->mapRectToScene(QRectF(QPointF(), w->size()));
+            return r.top() >= area().top() - 0.5 && r.bottom() <= area().bottom() + 0.5;
+        };
+        QVERIFY(shown(10) && !shown(49));
+        for (int n = 0; n < 40 && !shown(49); ++n) {
+            const QPointF at = area().center();
+            QWheelEvent e(at, h.window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&h.window, &e);
+            QTest::qWait(50);
+        }
+        QVERIFY(shown(49));
+    }
+
     // A password typed with real keys into the root window of a session that logs everything:
-    // the text reaches the backend (write-back and "change") and no diagnostic line shows it.
+    // the text reaches the backend (write-back and "change") and no diagnostic line, nor the
+    // crash text the backend sends, shows it.
     void typedPasswordStaysOutOfTheLog()
     {
         g_lines.clear();
@@ -527,6 +647,11 @@ private slots:
             submitted |= m.body.value("name") == Value("submit") && m.body.value("data") == Value("Tr0ub4dor");
         }
         QVERIFY(changed && submitted);
+        // A crash text of the backend that quotes the password is shown and logged masked.
+        channel->receive(MessageAction::sessionCrashed,
+                         ValueMap{{"message", "Traceback (most recent call last):\nValueError: bad Tr0ub4dor"}});
+        QCOMPARE(app.backend()->error(), QStringLiteral("Traceback (most recent call last):\nValueError: bad ********"));
+        QVERIFY(!g_lines.filter(QStringLiteral("ValueError: bad")).isEmpty());
         // ... and the log never did, while it logged every one of those messages.
         QVERIFY(!g_lines.filter(QStringLiteral("_send: controlEvent")).isEmpty());
         QVERIFY(!g_lines.filter(QStringLiteral("_send: updateControl")).isEmpty());

@@ -11,6 +11,7 @@
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
+#include "framework/scrolling/scroll_area.h"
 #include "framework/ui_props.h"
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
@@ -41,6 +42,8 @@ public:
         m_bar->setParent(m_item);
         m_barDeco = new BoxDecorationItem;
         m_bar->setBackground(m_barDeco);
+        context()->createVisual(QStringLiteral("HoverSpot"), m_barDeco,
+                                {{"relay", QVariant::fromValue<QObject *>(m_relay)}});
         m_barRow = new FlexLayout;
         m_barRow->setParent(m_item);
         m_bar->setChild(m_barRow);
@@ -81,7 +84,15 @@ public:
         WidgetStates states;
         if (m_barFocused)
             states |= WidgetState::Focused;
-        const QColor bg = resolve(getWidgetStateColor(c, "bar_bgcolor", &s), states, s.surfaceContainerHigh);
+        if (m_barHovered)
+            states |= WidgetState::Hovered;
+        QColor bg = resolve(getWidgetStateColor(c, "bar_bgcolor", &s), states, s.surfaceContainerHigh);
+        // The state layer over the surface: "bar_overlay_color", else a faint tint on hover.
+        QColor hoverTint = s.onSurface;
+        hoverTint.setAlphaF(0.08f);
+        const QColor overlay = resolve(getWidgetStateColor(c, "bar_overlay_color", &s), states,
+                                       m_barHovered ? hoverTint : QColor(Qt::transparent));
+        bg = overlayOn(bg, overlay);
         const auto elevations = getWidgetStateDouble(c, "bar_elevation");
         const qreal elevation = elevations ? elevations->resolve(states, 6) : 6;
         const QColor shadowColor = resolve(getWidgetStateColor(c, "bar_shadow_color", &s), states, s.shadow);
@@ -165,6 +176,13 @@ public:
     }
 
 private:
+    static QColor overlayOn(QColor base, QColor over)
+    {
+        const float a = over.alphaF();
+        return QColor::fromRgbF(base.redF() * (1 - a) + over.redF() * a, base.greenF() * (1 - a) + over.greenF() * a,
+                                base.blueF() * (1 - a) + over.blueF() * a, std::max(base.alphaF(), a));
+    }
+
     static QColor resolve(const std::optional<WidgetStateFromJSON<QColor>> &value, WidgetStates states, QColor def)
     {
         return value ? value->resolve(states, def) : def;
@@ -258,10 +276,14 @@ private:
         } else if (name == QLatin1String("click")) {
             if (c.getBool("on_tap"))
                 c.triggerEvent(QStringLiteral("tap"));
+        } else if (name == QLatin1String("hover") || name == QLatin1String("unhover")) {
+            m_barHovered = name == QLatin1String("hover");
+            widget()->rebuild();
         } else if (name == QLatin1String("focus") || name == QLatin1String("blur")) {
             m_barFocused = name == QLatin1String("focus");
             watchOutsideTaps(m_barFocused && c.getBool("on_tap_outside_bar"));
             c.triggerEvent(name);
+            widget()->rebuild(); // the focused colors take effect at once
         }
     }
 
@@ -334,6 +356,14 @@ private:
             m_divider->setBackground(m_dividerLine);
             m_suggestions = new FlexLayout;
             m_suggestions->setParent(m_item);
+            // A list longer than the view scrolls.
+            m_suggestionsScroll = new SingleChildScrollArea(Axis::Vertical);
+            m_suggestionsScroll->setParent(m_item);
+            m_suggestionsScroll->setObjectName(QStringLiteral("searchViewSuggestions"));
+            m_suggestionsScroll->setClip(true);
+            m_suggestionsScroll->setChild(m_suggestions);
+            m_suggestionsScroll->parentData.flex = 1;
+            m_suggestionsScroll->parentData.flexLoose = true;
             m_viewStack->setLayoutChildren({m_viewBox});
         }
         showText(text());
@@ -418,7 +448,12 @@ private:
         cp.crossAlignment = CrossAxisAlignment::Stretch;
         cp.mainSizeMin = c.getBool("shrink_wrap") && !full;
         m_viewColumn->setParams(cp);
-        m_viewColumn->setLayoutChildren({headerBox, m_divider, items.isEmpty() ? nullptr : m_suggestions});
+        m_suggestionsScroll->setBar(ScrollArea::BarMode::Auto, context(), [&] {
+            QColor thumb = s.onSurface;
+            thumb.setAlphaF(0.4f);
+            return thumb;
+        }());
+        m_viewColumn->setLayoutChildren({headerBox, m_divider, items.isEmpty() ? nullptr : m_suggestionsScroll});
 
         // Over the whole window, or over the bar's place and width.
         m_viewBox->parentData = ParentData{};
@@ -522,12 +557,14 @@ private:
     BoxLayout *m_divider = nullptr;
     BoxDecorationItem *m_dividerLine = nullptr;
     FlexLayout *m_suggestions = nullptr;
+    SingleChildScrollArea *m_suggestionsScroll = nullptr;
     QPointer<QQuickWindow> m_watched;
     TextCapitalization m_caps = TextCapitalization::None;
     QString m_focusToken, m_blurToken;
     bool m_viewOpen = false;
     bool m_settingText = false;
     bool m_barFocused = false;
+    bool m_barHovered = false;
     int m_methods = 0;
 };
 

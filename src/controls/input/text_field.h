@@ -135,6 +135,9 @@ private:
     bool m_focused = false;
     bool m_built = false;
     QString m_lastKnown;
+    // Texts written back while focused that the backend has not answered yet, oldest first (see
+    // build()).
+    QStringList m_unechoed;
     QByteArray m_textProperty = "value";
     QString m_changeEvent = QStringLiteral("change");
     TextSelection m_lastSelection;

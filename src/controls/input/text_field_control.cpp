@@ -17,6 +17,7 @@
 #include "props/geometry.h"
 #include "props/icons.h"
 #include "props/mouse_cursor.h"
+#include "props/time.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -205,6 +206,10 @@ FieldFrameLook materialFrameLook(const Control &c, const ColorScheme &s, bool fo
             fill = withAlpha(s.onSurface, 0.04);
         const auto hoverColor = fieldColors ? ui::color(c.get("hover_color"), &s) : std::nullopt;
         hoverFill = hoverColor.value_or(blendOver(fill, withAlpha(s.onSurface, 0.08)));
+        // "focus_color" tints the fill while the field has focus.
+        const auto focusColor = fieldColors && focused ? ui::color(c.get("focus_color"), &s) : std::nullopt;
+        if (focusColor && !disabled)
+            fill = blendOver(fill, *focusColor);
         if (focused)
             hoverFill = fill;
     }
@@ -226,6 +231,34 @@ FieldFrameLook materialFrameLook(const Control &c, const ColorScheme &s, bool fo
 }
 
 namespace {
+
+// An icon of the field held to "prefix_icon_constraints" or "suffix_icon_constraints": laid out
+// at its own size within them and centred in the room they give.
+class IconBox : public LayoutItem {
+public:
+    void setIcon(LayoutItem *icon, const BoxConstraints &limits)
+    {
+        m_limits = LayoutConstraints{limits.minWidth, limits.maxWidth, limits.minHeight, limits.maxHeight};
+        setLayoutChildren(icon ? QList<LayoutItem *>{icon} : QList<LayoutItem *>{});
+        markNeedsLayout();
+    }
+
+protected:
+    QSizeF performLayout(const LayoutConstraints &c) override
+    {
+        const LayoutConstraints inner = m_limits.enforce(c);
+        LayoutItem *icon = layoutChildren().value(0);
+        if (!icon)
+            return inner.smallest();
+        const QSizeF own = icon->layout(inner.loosen());
+        const QSizeF size = inner.constrain(own);
+        icon->setPosition({(size.width() - own.width()) / 2, (size.height() - own.height()) / 2});
+        return size;
+    }
+
+private:
+    LayoutConstraints m_limits;
+};
 
 // The Material and the iOS-style field share the editor, the methods and the reveal toggle.
 class FieldView : public ItemControlView<FieldBox> {
@@ -428,6 +461,8 @@ public:
         look.lookProps.insert("hintColor", hint.color && hintStyle && hintStyle->color ? *hint.color : s.onSurfaceVariant);
         look.lookProps.insert("hintFont", hint.font(baseFont(theme(), 16)));
         look.lookProps.insert("hintMaxLines", int(c.getInt("hint_max_lines", 1)));
+        const qint64 hintFade = parseDuration(c.get("hint_fade_duration"), Duration::fromMilliseconds(20)).milliseconds();
+        look.lookProps.insert("hintFadeDuration", int(std::clamp<qint64>(hintFade, 0, 60000)));
         m_editor->build(look);
         if (const auto shape = getMouseCursor(c))
             m_editor->textItem()->setCursor(QCursor(*shape));
@@ -470,10 +505,13 @@ private:
         // "suffix_icon" takes the place of the reveal toggle.
         LayoutItem *suffixIcon = c.has("suffix_icon") ? (dropReveal(), buildIconOrWidget("suffix_icon", iconColor, 24))
                                                       : revealToggle(c, iconColor, false);
+        const bool revealAtEnd = suffixIcon && suffixIcon == m_reveal;
         if (prefixIcon)
             padding.setLeft(std::min(padding.left(), 12.0));
         if (suffixIcon)
-            padding.setRight(suffixIcon == m_reveal ? 0 : std::min(padding.right(), 12.0));
+            padding.setRight(revealAtEnd ? 0 : std::min(padding.right(), 12.0));
+        prefixIcon = constrainedIcon(m_prefixIconBox, prefixIcon, getBoxConstraints(c, "prefix_icon_constraints"));
+        suffixIcon = constrainedIcon(m_suffixIconBox, suffixIcon, getBoxConstraints(c, "suffix_icon_constraints"));
         const auto affixStyle = [&](const char *name) {
             const auto st = getTextStyle(c, name, &s);
             TextStyle out = bodyLarge;
@@ -496,7 +534,7 @@ private:
         }
         innerKids << m_prefix << m_editorLeaf << m_suffix;
         if (suffixIcon) {
-            if (suffixIcon != m_reveal)
+            if (!revealAtEnd)
                 innerKids.append(spacer(m_suffixGap, 16));
             innerKids.append(suffixIcon);
         }
@@ -521,6 +559,8 @@ private:
         // A label inside the frame rests in its middle, above the text line below it.
         const bool singleLine = !c.getBool("multiline") && !c.getBool("shift_enter");
         m_frame->setProperty("restYOffset", floatsInside && singleLine ? -(padding.top() - padding.bottom()) / 2 : 0.0);
+        // In a multi-line field the resting label sits in the middle, or on the hint's line.
+        m_frame->setProperty("restAtTop", !singleLine && c.getBool("align_label_with_hint"));
         m_hint = c.getString("hint_text");
 
         // The line below: helper or error, and the counter.
@@ -619,6 +659,22 @@ private:
         describe(c, c.get("label").isString() ? c.getString("label") : c.getString("hint_text"));
     }
 
+    // The icon held to its box constraints (when given) in an IconBox kept in slot.
+    LayoutItem *constrainedIcon(IconBox *&slot, LayoutItem *icon, const std::optional<BoxConstraints> &limits)
+    {
+        if (!icon || !limits) {
+            if (slot)
+                slot->setIcon(nullptr, {});
+            return icon;
+        }
+        if (!slot) {
+            slot = new IconBox;
+            slot->setParent(m_item);
+        }
+        slot->setIcon(icon, *limits);
+        return slot;
+    }
+
     LayoutItem *spacer(LayoutItem *&slot, qreal width)
     {
         if (!slot) {
@@ -637,6 +693,8 @@ private:
     BoxLayout *m_supportBox = nullptr;
     LayoutItem *m_prefix = nullptr;
     LayoutItem *m_suffix = nullptr;
+    IconBox *m_prefixIconBox = nullptr;
+    IconBox *m_suffixIconBox = nullptr;
     LayoutItem *m_prefixGap = nullptr;
     LayoutItem *m_suffixGap = nullptr;
     LayoutItem *m_supportLine = nullptr;

@@ -36,6 +36,11 @@ QSizeF FieldBox::performLayout(const LayoutConstraints &c)
 
 // ---- TextFieldEditor ---------------------------------------------------------------------------
 
+namespace {
+// How many unanswered texts a field remembers (a burst of typing well beyond a slow backend).
+constexpr qsizetype kMaxUnechoed = 256;
+} // namespace
+
 TextFieldEditor::TextFieldEditor(ControlView *view, VisualLeaf *leaf, Listener listener)
     : m_view(view), m_leaf(leaf), m_listener(std::move(listener))
 {
@@ -90,9 +95,17 @@ void TextFieldEditor::build(const Look &look)
     if (!m_multiline)
         m_text->setProperty("maximumLength", m_maxLength ? int(*m_maxLength) : 32767);
 
-    // The backend's value replaces the text only when it differs from what the field holds.
+    // The backend's value replaces the text only when it differs from what the field holds. A
+    // slow backend may still answer older keystrokes: a value equal to a text the field wrote
+    // back before the one it holds is such an answer and must not undo the newer typing; the
+    // field writes its text back again so the backend ends up with it. Any other value is the
+    // backend's own and wins.
     const QString value = c.getString(m_textProperty);
-    if (value != m_lastKnown) {
+    if (const qsizetype older = m_unechoed.indexOf(value); older >= 0 && value != m_lastKnown) {
+        m_unechoed.remove(0, older + 1);
+        m_view->control()->updateProperties(ValueMap{{QString::fromLatin1(m_textProperty), m_lastKnown}}, true, false);
+    } else if (value != m_lastKnown) {
+        m_unechoed.clear();
         m_lastKnown = value;
         setShownText(value);
         m_lastSelection = TextSelection{int(value.size()), int(value.size())};
@@ -170,6 +183,8 @@ void TextFieldEditor::onInput(const QString &name)
             onSelection();
     } else if (name == QLatin1String("focus") || name == QLatin1String("blur")) {
         m_focused = name == QLatin1String("focus");
+        if (!m_focused)
+            m_unechoed.clear(); // the typing is over: later values are the backend's own
         watchOutsideTaps(m_focused && c.getBool("on_tap_outside"));
         c.triggerEvent(name);
         m_listener(name);
@@ -210,6 +225,11 @@ void TextFieldEditor::onEdited()
     if (edit->text == m_lastKnown)
         return;
     m_lastKnown = edit->text;
+    if (m_focused) {
+        m_unechoed.append(m_lastKnown);
+        if (m_unechoed.size() > kMaxUnechoed)
+            m_unechoed.removeFirst();
+    }
     Control &c = *m_view->control();
     // Written back without a rebuild: the field already shows it.
     c.updateProperties(ValueMap{{QString::fromLatin1(m_textProperty), m_lastKnown}}, true, false);

@@ -201,6 +201,37 @@ async def test_a_failing_main_is_reported():
 
 
 @async_test
+async def test_a_password_never_reaches_tracebacks_or_crash_texts(caplog):
+    # Handlers that quote the password in their errors: the handler's traceback in the log, the
+    # crash text sent to the client and the log of the crash show the mask instead.
+    def changed(e):
+        raise ValueError(f"rejected {e.data}")
+
+    async def main(page):
+        field = vorn.TextField(password=True, key="pw", on_change=changed)
+        page.add(field)
+        await asyncio.sleep(0)
+        page.update()
+        await asyncio.sleep(0.2)
+        raise RuntimeError(f"gave up on {field.value}")
+
+    server = await vorn.serve(main, port=0)
+    client = await FakeClient.connect(server.port)
+    with caplog.at_level(logging.ERROR, logger="vorn"):
+        field = find((await client.register())["page_patch"], key="pw")["_i"]
+        client.send(4, {"id": field, "props": {"value": "typed-s3cret"}})
+        client.send(3, {"target": field, "name": "change", "data": "typed-s3cret"})
+        action, body = await client.recv()
+        while action != 6:
+            action, body = await client.recv()
+    assert "gave up on ********" in body["message"]
+    assert "rejected ********" in caplog.text and "gave up on ********" in caplog.text
+    assert "typed-s3cret" not in caplog.text and "typed-s3cret" not in body["message"]
+    client.close()
+    await server.close()
+
+
+@async_test
 async def test_disconnect_stops_the_page_and_fails_waiting_calls():
     state = {}
 
