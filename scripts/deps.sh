@@ -15,7 +15,7 @@ PACKAGES=(
   python3 python3-dev libpython3.11-dev python3-msgpack python3-pytest
   python3-venv python3-setuptools python3-wheel
   libmsgpack-cxx-dev
-  xvfb xauth fonts-dejavu-core fonts-roboto x11-utils jwm libxcb1-dev dbus-daemon dbus-bin
+  xvfb xauth fonts-dejavu-core fonts-roboto x11-utils jwm xdotool libxcb1-dev dbus-daemon dbus-bin
   libgl1-mesa-dri libglx-mesa0 libxkbcommon-x11-0 libxcb-cursor0
   clang libclang-rt-dev
   nodejs npm

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 Q_DECLARE_METATYPE(ValueMap)
@@ -331,6 +332,65 @@ private slots:
         QTRY_COMPARE(names(h.host.events), QStringList({"tap"}));
     }
 
+    // Force presses come only from pointers whose device reports pressure: a mouse click sends
+    // none (the detector is still valid), a pen's press starts and peaks one and its release
+    // ends it, with the pressure in the payload.
+    void forcePress()
+    {
+        UiHarness h;
+        h.render(detector({"force_press_start", "force_press_peak", "force_press_update", "force_press_end"}));
+        QVERIFY(h.find(2)->errorText().isEmpty());
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::qWait(50);
+        QVERIFY(h.host.events.isEmpty());
+
+        QPointingDevice pen(QStringLiteral("test pen"), 4711, QInputDevice::DeviceType::Stylus,
+                            QPointingDevice::PointerType::Pen,
+                            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+        const QPointF at(60, 40);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, h.window.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          {}, &pen);
+        QCoreApplication::sendEvent(&h.window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, h.window.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            {}, &pen);
+        QCoreApplication::sendEvent(&h.window, &release);
+        QCOMPARE(names(h.host.events), QStringList({"force_press_start", "force_press_peak", "force_press_end"}));
+        QCOMPARE(pt(h.host.events[0].data, "l"), at);
+        QVERIFY(h.host.events[0].data["p"].toDouble() >= 0.85);
+    }
+
+    // Draggables, dismissibles, viewers and keyboard listeners tell assistive tools what they
+    // are; a dismissible is dismissed and a viewer zoomed through their actions.
+    void regionsForAssistiveTools()
+    {
+        UiHarness h;
+        const ValueMap box = ctl("Container", 9, {{"width", 200}, {"height", 60}, {"bgcolor", "#cccccc"}});
+        h.render(column({ctl("Draggable", 2, {{"group", "cards"}, {"content", box}}),
+                         ctl("Dismissible", 3, {{"dismiss_direction", "endToStart"}, {"on_dismiss", true},
+                                                {"content", ctl("Container", 10, {{"width", 200}, {"height", 60}})}}),
+                         ctl("InteractiveViewer", 4, {{"width", 200}, {"height", 60},
+                                                      {"content", ctl("Container", 11, {{"bgcolor", "#ff0000"}})}}),
+                         ctl("KeyboardListener", 5, {{"content", ctl("Text", 12, {{"value", "keys"}})}}),
+                         ctl("KeyboardListener", 6, {{"include_semantics", false},
+                                                     {"content", ctl("Text", 13, {{"value", "quiet"}})}})}));
+        auto iface = [&](qint64 id) { return QAccessible::queryAccessibleInterface(h.find(id)->contentItem()); };
+        QCOMPARE(iface(2)->role(), QAccessible::Grouping);
+        QVERIFY(iface(2)->text(QAccessible::Description).contains(QStringLiteral("\"cards\"")));
+        QCOMPARE(iface(3)->text(QAccessible::Description), QStringLiteral("Swipe left to dismiss"));
+        QCOMPARE(iface(4)->text(QAccessible::Description), QStringLiteral("Pan and zoom"));
+        QCOMPARE(iface(5)->role(), QAccessible::Grouping);
+        QVERIFY(!iface(6) || iface(6)->role() != QAccessible::Grouping);
+
+        iface(3)->actionInterface()->doAction(QAccessibleActionInterface::scrollRightAction()); // not its way
+        QTest::qWait(400);
+        QVERIFY(h.host.events.isEmpty());
+        iface(3)->actionInterface()->doAction(QAccessibleActionInterface::scrollLeftAction());
+        QTRY_COMPARE(names(h.host.events), QStringList({"dismiss"}));
+        QCOMPARE(h.host.events[0].data, Value(ValueMap{{"direction", "endToStart"}}));
+        iface(4)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(h.find(11)->scale(), 1.25);
+    }
+
     void needsAHandler()
     {
         UiHarness h;
@@ -395,6 +455,26 @@ private slots:
         const QImage shot = h.window.grabWindow();
         QVERIFY2(near(shot.pixelColor(inked), color), qPrintable(shot.pixelColor(inked).name()));
         QVERIFY2(near(shot.pixelColor(blank), Qt::white), qPrintable(shot.pixelColor(blank).name()));
+    }
+
+    // A paint's "blur_image" blurs what the shape draws: a soft edge fades out past the hard one.
+    void canvasBlurImage()
+    {
+        UiHarness h;
+        const auto rect = [](qint64 id, int x, const Value &blur) {
+            ValueMap paint{{"color", "#000000"}};
+            if (!blur.isNil())
+                paint.insert("blur_image", blur);
+            return Value(ctl("Rect", id, {{"x", x}, {"y", 50}, {"width", 80}, {"height", 80}, {"paint", paint}}));
+        };
+        h.render(column({ctl("Canvas", 2, {{"width", 300}, {"height", 200},
+                                           {"shapes", ValueList{rect(10, 20, Value()), rect(11, 160, 6)}}})}));
+        const QImage shot = h.window.grabWindow();
+        // Inside both edges: black; just outside the sharp one white, outside the blurred one grey.
+        QVERIFY(near(shot.pixelColor(60, 90), Qt::black) && near(shot.pixelColor(200, 90), Qt::black));
+        QVERIFY(near(shot.pixelColor(103, 90), Qt::white, 8));
+        const int grey = shot.pixelColor(243, 90).red();
+        QVERIFY2(grey > 40 && grey < 230, qPrintable(QString::number(grey)));
     }
 
     void canvasTextIsPlacedByItsAlignment()
@@ -686,6 +766,50 @@ private slots:
         QCOMPARE(names(h.host.events), QStringList({"interaction_start", "interaction_update", "interaction_end"}));
         QVERIFY(content->scale() > 1.0);
         QCOMPARE(*invoke(viewer, "spin").error, QStringLiteral("Unknown InteractiveViewer method: spin"));
+    }
+
+    // A quick drag glides on after the release, slowed by the friction, and stops at the
+    // boundary; a drag that came to rest first stays where it was let go. With "alignment" the
+    // transform works about that point: a zoom by method grows the content from its centre.
+    void interactiveViewerGlideAndAlignment()
+    {
+        UiHarness h;
+        h.render(column({ctl("InteractiveViewer", 2, {{"width", 200}, {"height", 100}, {"boundary_margin", 400},
+                                                      {"content", ctl("Container", 3, {{"bgcolor", "#ff0000"}})}})}));
+        QQuickItem *content = h.find(3);
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(150, 50));
+        for (int x = 140; x >= 60; x -= 20) {
+            QTest::qWait(16);
+            QTest::mouseMove(&h.window, QPoint(x, 50));
+        }
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(60, 50));
+        const qreal released = content->x();
+        QVERIFY(released < -40);
+        QTRY_VERIFY(content->x() < released - 10);
+        for (qreal last = 1e9; content->x() != last;) { // until it stops
+            last = content->x();
+            QTest::qWait(150);
+        }
+        QVERIFY(content->x() >= -400); // within the boundary
+
+        QTest::qWait(400);
+        const qreal before = content->x();
+        QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(100, 50));
+        for (int x = 110; x <= 150; x += 20)
+            QTest::mouseMove(&h.window, QPoint(x, 50));
+        QTest::qWait(250); // at rest
+        QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(150, 50));
+        const qreal letGo = content->x();
+        QVERIFY(letGo > before);
+        QTest::qWait(200);
+        QCOMPARE(content->x(), letGo);
+
+        UiHarness a;
+        a.render(column({ctl("InteractiveViewer", 2, {{"width", 200}, {"height", 100}, {"alignment", ValueMap{{"x", 0}, {"y", 0}}},
+                                                      {"content", ctl("Container", 3, {{"bgcolor", "#ff0000"}})}})}));
+        invoke(a.find(2)->control(), "zoom", ValueMap{{"factor", 2}});
+        QCOMPARE(a.find(3)->scale(), 2.0);
+        QCOMPARE(a.find(3)->position(), QPointF(-100, -50));
     }
 };
 

@@ -3,6 +3,7 @@
 // geometry, title and properties as the X server reports them (xwininfo, xprop).
 
 #include "session_wire.h"
+#include "ui_harness.h"
 
 #include "extensions/service_registry.h"
 #include "extensions/vorn_core_extension.h"
@@ -15,6 +16,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -358,6 +360,38 @@ private slots:
         QTRY_COMPARE(spy.last.value("count").toLongLong(), 7);
         QCOMPARE(spy.last.value("count-visible").toBool(), true);
         QVERIFY(spy.uri.startsWith("application://"));
+    }
+
+    // A drag in a WindowDragArea with the real pointer (xdotool) hands the window to the window
+    // manager's move: the window follows the pointer, and the area reports the drag's start.
+    void windowDragAreaMovesTheWindow()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        UiHarness h(QSize(300, 200));
+        h.window.setPosition(200, 200);
+        h.render(ctl("Column", 1, {{"controls", ValueList{ctl("WindowDragArea", 2, {
+            {"on_drag_start", true}, {"on_drag_end", true},
+            {"content", ctl("Container", 3, {{"width", 300}, {"height", 80}, {"bgcolor", "#336699"}})}})}}}));
+        QTRY_COMPARE(xwininfo(h.window).mapState, QStringLiteral("IsViewable"));
+        QTest::qWait(300); // placed by the window manager
+        const XGeometry before = xwininfo(h.window);
+        auto xdotool = [](const QStringList &args) { run(QStringLiteral("xdotool"), args); };
+        const int x = before.x + 40, y = before.y + 40;
+        xdotool({"mousemove", QString::number(x), QString::number(y)});
+        xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 12; ++step) {
+            QTest::qWait(30);
+            xdotool({"mousemove", QString::number(x + step * 10), QString::number(y + step * 6)});
+        }
+        QTest::qWait(100);
+        xdotool({"mouseup", "1"});
+        QTRY_VERIFY(!h.host.events.isEmpty());
+        QCOMPARE(h.host.events.first().name, QStringLiteral("drag_start"));
+        // The window followed the pointer most of the way (the first steps start the move).
+        QTRY_VERIFY2(xwininfo(h.window).x - before.x >= 60 && xwininfo(h.window).y - before.y >= 36,
+                     qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(before.x).arg(before.y)
+                                    .arg(xwininfo(h.window).x).arg(xwininfo(h.window).y)));
     }
 };
 

@@ -302,12 +302,37 @@ struct ShapeDraw {
 
     void draw(const Control &s) const
     {
+        if (!s.get("paint")["blur_image"].isNil())
+            if (const Paint p = paintOf(s); p.blurImage && (p.blurImage->sigmaX > 0 || p.blurImage->sigmaY > 0)) {
+                drawBlurred(s, p);
+                applied.reset();
+                return;
+            }
         drawShape(s);
         // Only the outline shapes set the painter up through apply() alone.
         const QString &type = s.type();
         if (type != "Line"_L1 && type != "Circle"_L1 && type != "Arc"_L1 && type != "Oval"_L1 && type != "Rect"_L1
             && type != "Path"_L1)
             applied.reset();
+    }
+
+    // A shape whose paint has "blur_image" is drawn on a layer of its own, blurred, then laid
+    // over what is there with the paint's blend mode.
+    void drawBlurred(const Control &s, const Paint &p) const
+    {
+        const qreal dpr = std::max<qreal>(1, painter.device() ? painter.device()->devicePixelRatioF() : 1);
+        QImage layer((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull())
+            return;
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            ShapeDraw{lp, env, size}.drawShape(s);
+        }
+        boxpainter::blurImage(layer, p.blurImage->sigmaX * dpr, p.blurImage->sigmaY * dpr);
+        painter.setCompositionMode(compositionMode(p.blendMode));
+        painter.drawImage(QPointF(), layer);
     }
 
     void drawShape(const Control &s) const

@@ -5,6 +5,7 @@
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
 #include "controls/gestures/pointer_tracks.h"
+#include "controls/gestures/region_semantics.h"
 #include "controls/gestures/view_methods.h"
 #include "framework/control_widget.h"
 #include "models/diagnostics.h"
@@ -122,6 +123,7 @@ public:
         m_resizeMs = duration ? int(duration->milliseconds()) : 300;
         m_item->crossEndOffset = c.getDouble("cross_axis_end_offset", 0);
         showParts();
+        describe();
     }
 
     bool pointerPress(const PointerPoint &p) override
@@ -186,6 +188,32 @@ public:
     }
 
 private:
+    // For assistive tools: the ways the item can go, and the scroll actions that send it that
+    // way (as a swipe past the threshold would).
+    void describe()
+    {
+        if (m_allowed == DismissDirection::None) {
+            m_semantics.set(std::nullopt);
+            return;
+        }
+        const bool back = clampToAllowed(-1) != 0, forth = clampToAllowed(1) != 0;
+        const QString ways = m_item->vertical ? (back && forth ? u"up or down"_s : back ? u"up"_s : u"down"_s)
+                                              : (back && forth ? u"left or right"_s : back ? u"left"_s : u"right"_s);
+        accessibility::Actions actions;
+        (m_item->vertical ? actions.scrollUp : actions.scrollLeft) = back ? [this] { dismissTowards(-1); } : std::function<void()>();
+        (m_item->vertical ? actions.scrollDown : actions.scrollRight) = forth ? [this] { dismissTowards(1); } : std::function<void()>();
+        m_semantics.set(accessibility::Semantics{.role = QAccessible::Grouping, .description = u"Swipe "_s + ways + u" to dismiss"_s},
+                        std::move(actions));
+    }
+
+    void dismissTowards(qreal sign)
+    {
+        if (m_busy || m_dragging || control()->disabled() || m_item->extent() <= 0)
+            return;
+        m_direction = directionOf(sign);
+        slideTo(sign * m_item->extent(), [this] { slidOut(); });
+    }
+
     // The swipe direction for a movement sign along the axis (start and end follow the reading
     // direction).
     DismissDirection directionOf(qreal sign) const
@@ -308,6 +336,7 @@ private:
     }
 
     QPointer<ControlWidget> m_content, m_background, m_secondary;
+    RegionSemantics m_semantics{context(), m_item};
     DismissDirection m_allowed = DismissDirection::Horizontal;
     DismissDirection m_direction = DismissDirection::None;
     QHash<int, double> m_thresholds;

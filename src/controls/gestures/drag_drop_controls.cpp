@@ -5,6 +5,7 @@
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
 #include "controls/gestures/pointer_tracks.h"
+#include "controls/gestures/region_semantics.h"
 #include "framework/control_widget.h"
 #include "framework/render_context.h"
 #include "models/diagnostics.h"
@@ -76,6 +77,9 @@ public:
         m_item->setChild(m_dragging && m_whenDragging ? m_whenDragging : m_content);
         m_item->setButtons(Qt::LeftButton);
         m_item->setCursor(Qt::OpenHandCursor);
+        m_semantics.set(accessibility::Semantics{
+            .role = QAccessible::Grouping,
+            .description = u"Draggable onto drop targets of the group \"%1\""_s.arg(c.getString("group", u"default"_s))});
     }
 
     bool pointerPress(const PointerPoint &p) override
@@ -207,6 +211,7 @@ private:
     }
 
     QPointer<ControlWidget> m_content, m_whenDragging, m_feedbackContent;
+    RegionSemantics m_semantics{context(), m_item};
     QPointer<QQuickItem> m_feedback;
     QQuickItem *m_copy = nullptr;
     PointerPoint m_press;

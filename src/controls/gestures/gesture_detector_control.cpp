@@ -5,6 +5,7 @@
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
 #include "controls/gestures/pointer_tracks.h"
+#include "controls/gestures/region_semantics.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/render_context.h"
@@ -15,6 +16,7 @@
 
 #include <QCursor>
 #include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -30,6 +32,8 @@ constexpr int kDoubleTapMs = 300;
 constexpr qreal kDoubleTapSlop = 100;
 constexpr int kWheelScaleEndMs = 200;
 constexpr int kMultiLongPressMs = 1000;
+constexpr double kForcePressStart = 0.4;
+constexpr double kForcePressPeak = 0.85;
 
 enum class Axis { None, Horizontal, Vertical, Pan };
 const std::array<Axis, 3> kAxes{Axis::Horizontal, Axis::Vertical, Axis::Pan};
@@ -78,7 +82,7 @@ public:
 
         const bool left = anyOn({"tap", "tap_down", "tap_up", "tap_cancel", "double_tap", "double_tap_down",
                                  "double_tap_cancel"})
-                          || hasScale() || hasLongPress({}) || hasDrag(axisName(Axis::Horizontal))
+                          || hasScale() || hasForcePress() || hasLongPress({}) || hasDrag(axisName(Axis::Horizontal))
                           || hasDrag(axisName(Axis::Vertical)) || hasDrag(axisName(Axis::Pan));
         const bool right = anyOn({"secondary_tap", "secondary_tap_down", "secondary_tap_up", "secondary_tap_cancel"})
                            || hasLongPress(u"secondary_"_s);
@@ -155,6 +159,8 @@ public:
         send(prefix + u"long_press_down"_s, LongPressDownDetails{p.local, p.global, p.kind}.toMap());
         if (m_longDownSent)
             m_longPress.start();
+        m_forceActive = m_forcePeaked = false;
+        forcePress(p, false);
         m_dragDowns.fill(false);
         m_doublePending = false;
         if (m_button == Qt::LeftButton) {
@@ -192,6 +198,7 @@ public:
         if (m_button == Qt::NoButton)
             return;
         m_velocity.add(p.global);
+        forcePress(p, false);
         if (m_longActive) {
             send(buttonPrefix(m_button) + u"long_press_move_update"_s,
                  LongPressMoveUpdateDetails{p.local, p.global, p.global - m_down.global, p.local - m_down.local}.toMap());
@@ -217,6 +224,7 @@ public:
         if (m_button == Qt::NoButton)
             return;
         m_velocity.add(p.global);
+        forcePress(p, true);
         const QString prefix = buttonPrefix(m_button);
         m_longPress.stop();
         if (m_drag != Axis::None) {
@@ -257,6 +265,7 @@ public:
     void pointerCancel() override
     {
         m_rightPanActive = false;
+        m_forceActive = m_forcePeaked = false;
         if (m_button == Qt::NoButton)
             return;
         m_longPress.stop();
@@ -355,18 +364,11 @@ private:
     // A tappable region is a button for assistive tools, whose press action taps it.
     void describe(bool tappable)
     {
-        if (!tappable) {
-            if (m_node)
-                accessibility::describe(m_item, {.ignored = true});
-            return;
-        }
-        if (!m_node) {
-            m_node = context()->createVisual(u"SemanticsNode"_s, m_item);
-            accessibility::ignore(m_node);
-            accessibility::adoptContext(m_item, m_node);
-        }
-        accessibility::describe(m_item, {.role = QAccessible::Button});
-        accessibility::setActions(m_item, {.press = [this] { send(u"tap"_s, m_lastTapDown); }});
+        if (!tappable)
+            m_semantics.set(std::nullopt);
+        else
+            m_semantics.set(accessibility::Semantics{.role = QAccessible::Button},
+                            {.press = [this] { send(u"tap"_s, m_lastTapDown); }});
     }
 
     bool on(const QString &event) const { return control()->get(QByteArray("on_") + event.toUtf8()) == Value(true); }
@@ -397,6 +399,46 @@ private:
         return false;
     }
     bool hasScale() const { return anyOn({"scale_start", "scale_update", "scale_end"}); }
+    bool hasForcePress() const
+    {
+        return anyOn({"force_press_start", "force_press_peak", "force_press_update", "force_press_end"});
+    }
+
+    // ---- Force press: only pointers whose device reports pressure (a pen, a pressure-sensing
+    // touch screen) make one; a mouse or touchpad never does. The press starts at a pressure of
+    // 0.4, peaks at 0.85 and ends with the release.
+
+    static std::optional<double> pressureOf(const PointerPoint &p)
+    {
+        if (!p.event || !p.event->pointingDevice() || p.event->points().isEmpty()
+            || !p.event->pointingDevice()->capabilities().testFlag(QInputDevice::Capability::Pressure))
+            return std::nullopt;
+        return p.event->points().first().pressure();
+    }
+    void forcePress(const PointerPoint &p, bool released)
+    {
+        const std::optional<double> pressure = pressureOf(p);
+        if (m_button != Qt::LeftButton || !hasForcePress() || (!pressure && !m_forceActive))
+            return;
+        const double level = pressure.value_or(0);
+        const auto payload = [&] { return ValueMap{{"l", pointMap(p.local)}, {"g", pointMap(p.global)}, {"p", level}}; };
+        if (released) {
+            if (m_forceActive)
+                send(u"force_press_end"_s, payload());
+            m_forceActive = m_forcePeaked = false;
+            return;
+        }
+        if (!m_forceActive && level >= kForcePressStart) {
+            m_forceActive = true;
+            send(u"force_press_start"_s, payload());
+        } else if (m_forceActive) {
+            send(u"force_press_update"_s, payload());
+        }
+        if (m_forceActive && !m_forcePeaked && level >= kForcePressPeak) {
+            m_forcePeaked = true;
+            send(u"force_press_peak"_s, payload());
+        }
+    }
 
     void abandonTap()
     {
@@ -505,7 +547,7 @@ private:
         send(u"scale_end"_s, ScaleEndDetails{m_scalePointers, {}}.toMap());
     }
 
-    QQuickItem *m_node = nullptr; // the accessibility look
+    RegionSemantics m_semantics{context(), m_item};
     std::optional<QList<PointerDeviceKind>> m_allowed;
     Qt::MouseButtons m_gestureButtons;
     qint64 m_dragInterval = 0;
@@ -517,6 +559,7 @@ private:
     PointerPoint m_down, m_last;
     bool m_tapAlive = false;
     bool m_longDownSent = false;
+    bool m_forceActive = false, m_forcePeaked = false;
     bool m_longActive = false;
     bool m_doublePending = false;
     std::optional<quint64> m_lastTapUpTime;

@@ -1,10 +1,13 @@
-// InteractiveViewer: pans its content with a drag and zooms it with the wheel (or a touchpad
-// pinch), within scale limits and a boundary (the content's box grown by "boundary_margin")
-// that always covers the viewport; the backend can zoom, pan, reset, save and restore.
+// InteractiveViewer: pans its content with a drag (gliding on after a quick one, slowed by
+// "interaction_end_friction_coefficient") and zooms it with the wheel (or a touchpad pinch),
+// within scale limits and a boundary (the content's box grown by "boundary_margin") that always
+// covers the viewport; the backend can zoom, pan, reset, save and restore. With "alignment" the
+// transform works about that point of the content (a zoom by method grows it from there).
 
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
 #include "controls/gestures/pointer_tracks.h"
+#include "controls/gestures/region_semantics.h"
 #include "controls/gestures/view_methods.h"
 #include "framework/control_widget.h"
 #include "models/diagnostics.h"
@@ -25,6 +28,8 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 constexpr int kWheelEndMs = 200;
+constexpr double kMinGlideSpeed = 50; // logical pixels per second
+constexpr double kStillSpeed = 10;
 
 // The content's transform: a uniform scale, then a translation (viewport pixels).
 struct ViewTransform {
@@ -37,16 +42,22 @@ class ViewerLayout : public PointerArea {
 public:
     bool constrained = true;
     ViewTransform transform;
+    std::optional<Alignment> alignment; // the transform's origin in the content; none: its top left
 
     void setContent(LayoutItem *content) { setLayoutChildren({content}); }
     LayoutItem *content() const { return layoutChildren().value(0); }
     QSizeF contentSize() const { return content() ? content()->size() : QSizeF(); }
+    QPointF origin() const { return alignment ? alignment->withinRect(QRectF(QPointF(), contentSize())) : QPointF(); }
+    // Where the content's top left lands: the translation, plus the shift that scaling about the
+    // origin makes.
+    QPointF shown(const ViewTransform &t) const { return t.translation + origin() * (1 - t.scale); }
+    QPointF translationShowing(QPointF topLeft, double scale) const { return topLeft - origin() * (1 - scale); }
     void apply()
     {
         if (LayoutItem *c = content()) {
             c->setTransformOrigin(QQuickItem::TopLeft);
             c->setScale(transform.scale);
-            c->setPosition(transform.translation);
+            c->setPosition(shown(transform));
         }
     }
 
@@ -86,6 +97,7 @@ public:
     {
         m_item->setHandler(nullptr);
         delete m_reset;
+        delete m_glide;
     }
 
     void build() override
@@ -105,16 +117,20 @@ public:
         m_scaleFactor = c.getDouble("scale_factor", 200.0);
         m_margin = getEdgeInsets(c, "boundary_margin").value_or(QMarginsF());
         m_updateInterval = c.getInt("interaction_update_interval", 200);
+        m_friction = c.getDouble("interaction_end_friction_coefficient", 0.0000135);
+        m_item->alignment = getAlignment(c, "alignment");
         const bool enabled = !c.disabled();
         m_item->setButtons(enabled && m_panEnabled ? Qt::LeftButton : Qt::NoButton);
         m_item->setWheel(enabled);
         m_item->markNeedsLayout();
+        describe(enabled);
     }
 
     // ---- Gestures
 
     bool pointerPress(const PointerPoint &p) override
     {
+        stopGlide();
         m_last = p.local;
         m_velocity.reset();
         m_velocity.add(p.global);
@@ -142,8 +158,11 @@ public:
     void pointerRelease(const PointerPoint &p) override
     {
         m_velocity.add(p.global);
-        if (m_panning)
-            endInteraction(m_velocity.velocity());
+        if (m_panning) {
+            const QPointF velocity = m_velocity.velocity();
+            endInteraction(velocity);
+            glide(velocity);
+        }
         m_panning = false;
     }
     void pointerCancel() override
@@ -207,7 +226,9 @@ private:
         if (b.isEmpty() || v.isEmpty() || t.scale <= 0)
             return t;
         int impossible = 0;
-        double *coords[2] = {&t.translation.rx(), &t.translation.ry()};
+        // Worked out on where the content shows (the same as the translation unless aligned).
+        QPointF at = m_item->shown(t);
+        double *coords[2] = {&at.rx(), &at.ry()};
         const double bMin[2] = {b.left(), b.top()}, bMax[2] = {b.right(), b.bottom()}, vs[2] = {v.width(), v.height()};
         bool fits[2];
         for (int axis = 0; axis < 2; ++axis) {
@@ -223,6 +244,7 @@ private:
             return std::nullopt;
         if (methodRules && impossible == 1)
             *coords[fits[0] ? 1 : 0] = 0;
+        t.translation = m_item->translationShowing(at, t.scale);
         return t;
     }
 
@@ -239,8 +261,9 @@ private:
     {
         ViewTransform t = m_item->transform;
         const double target = clampScale(t.scale * factor);
-        t.translation = focal - (focal - t.translation) * (target / t.scale);
+        const QPointF at = focal - (focal - m_item->shown(t)) * (target / t.scale);
         t.scale = target;
+        t.translation = m_item->translationShowing(at, target);
         setTransform(clampTranslation(t, false).value_or(t));
     }
 
@@ -284,16 +307,12 @@ private:
     {
         VORN_DEBUG(u"InteractiveViewer method: %1"_s.arg(name));
         if (name == "zoom"_L1) {
-            const double factor = args["factor"].toDouble(1);
-            const ViewTransform t = m_item->transform;
-            if (args["factor"].isNumber() && factor != 1 && t.scale != 0)
-                setTransform({clampScale(factor * t.scale), t.translation});
+            if (args["factor"].isNumber())
+                zoomBy(args["factor"].toDouble(1));
         } else if (name == "pan"_L1) {
-            if (args["dx"].isNumber()) {
-                ViewTransform t = m_item->transform;
-                t.translation += QPointF(args["dx"].toDouble(), args["dy"].toDouble(0)) * t.scale;
-                setTransform(clampTranslation(t, true).value_or(m_item->transform));
-            }
+            // "dz" moves along the depth axis, which a view without perspective does not show.
+            if (args["dx"].isNumber())
+                panBy({args["dx"].toDouble(), args["dy"].toDouble(0)});
         } else if (name == "reset"_L1) {
             reset(parseDuration(args["animation_duration"]));
         } else if (name == "save_state"_L1) {
@@ -308,8 +327,81 @@ private:
         reply({}, std::nullopt);
     }
 
+    // ---- Gliding on after a quick pan
+
+    // The pan goes on at the release velocity, slowed by friction: after t seconds it has moved
+    // v (k^t - 1) / ln k, k being the friction coefficient, until it is all but still.
+    void glide(QPointF velocity)
+    {
+        const double speed = std::hypot(velocity.x(), velocity.y());
+        if (!m_panEnabled || speed < kMinGlideSpeed || !(m_friction > 0 && m_friction < 1))
+            return;
+        const double lnK = std::log(m_friction);
+        const double seconds = std::log(kStillSpeed / speed) / lnK;
+        const ViewTransform from = m_item->transform;
+        stopGlide();
+        m_glide = new QVariantAnimation;
+        m_glide->setStartValue(0.0);
+        m_glide->setEndValue(seconds);
+        m_glide->setDuration(int(std::ceil(seconds * 1000)));
+        QObject::connect(m_glide, &QVariantAnimation::valueChanged, [this, from, velocity, lnK](const QVariant &v) {
+            ViewTransform t = from;
+            t.translation += velocity * ((std::pow(m_friction, v.toDouble()) - 1) / lnK);
+            const ViewTransform clamped = clampTranslation(t, false).value_or(m_item->transform);
+            setTransform(clamped);
+            if (clamped.translation != t.translation) // at the boundary
+                QTimer::singleShot(0, m_glide, [this] { stopGlide(); });
+        });
+        m_glide->start();
+    }
+    void stopGlide()
+    {
+        delete m_glide;
+        m_glide = nullptr;
+    }
+
+    // For assistive tools: the viewer zooms with the increase and decrease actions and pans with
+    // the scroll ones, a quarter of the viewport at a time.
+    void describe(bool enabled)
+    {
+        if (!enabled || (!m_panEnabled && !m_scaleEnabled)) {
+            m_semantics.set(std::nullopt);
+            return;
+        }
+        accessibility::Actions actions;
+        if (m_scaleEnabled) {
+            actions.increase = [this] { zoomBy(1.25); };
+            actions.decrease = [this] { zoomBy(0.8); };
+        }
+        if (m_panEnabled) {
+            actions.scrollLeft = [this] { panBy({viewport().width() / 4, 0}); };
+            actions.scrollRight = [this] { panBy({-viewport().width() / 4, 0}); };
+            actions.scrollUp = [this] { panBy({0, viewport().height() / 4}); };
+            actions.scrollDown = [this] { panBy({0, -viewport().height() / 4}); };
+        }
+        m_semantics.set(accessibility::Semantics{.role = QAccessible::Grouping,
+                                                 .description = m_scaleEnabled && m_panEnabled ? u"Pan and zoom"_s
+                                                                : m_scaleEnabled               ? u"Zoom"_s
+                                                                                               : u"Pan"_s},
+                        std::move(actions));
+    }
+    void zoomBy(double factor)
+    {
+        const ViewTransform t = m_item->transform;
+        if (factor != 1 && t.scale != 0)
+            setTransform({clampScale(factor * t.scale), t.translation});
+    }
+    // Moves the content by (dx, dy) of its own units, within the boundary.
+    void panBy(QPointF delta)
+    {
+        ViewTransform t = m_item->transform;
+        t.translation += delta * t.scale;
+        setTransform(clampTranslation(t, true).value_or(m_item->transform));
+    }
+
     void reset(std::optional<Duration> duration)
     {
+        stopGlide();
         delete m_reset;
         m_reset = nullptr;
         if (!duration || duration->milliseconds() <= 0) {
@@ -341,6 +433,9 @@ private:
     QTimer m_wheelEnd;
     std::optional<ViewTransform> m_saved;
     QVariantAnimation *m_reset = nullptr;
+    QVariantAnimation *m_glide = nullptr;
+    double m_friction = 0.0000135;
+    RegionSemantics m_semantics{context(), m_item};
     std::unique_ptr<ViewMethods> m_methods;
 };
 

@@ -2,6 +2,7 @@
 // and leaves the key alone) as key_down, key_repeat and key_up with the key's label.
 
 #include "controls/gestures/gestures_controls.h"
+#include "controls/gestures/region_semantics.h"
 #include "controls/gestures/view_methods.h"
 #include "framework/control_widget.h"
 #include "framework/key_labels.h"
@@ -92,6 +93,11 @@ public:
         if (!content)
             throw VornError(u"KeyboardListener control has no content."_s);
         m_item->setChild(content);
+        // With "include_semantics" the listening region is a focusable node for assistive tools.
+        if (c.getBool("include_semantics", true))
+            m_semantics.set(accessibility::Semantics{.role = QAccessible::Grouping, .description = u"Listens to keys"_s});
+        else
+            m_semantics.set(std::nullopt);
         if (c.getBool("autofocus") && !m_autofocused) {
             m_autofocused = true;
             m_item->takeFocus();
@@ -100,6 +106,7 @@ public:
 
 private:
     bool m_autofocused = false;
+    RegionSemantics m_semantics{context(), m_item};
     std::unique_ptr<ViewMethods> m_methods;
 };
 

@@ -1,5 +1,6 @@
-// WindowDragArea: dragging it moves the real window through the window system's own move; a
-// double click maximises or restores the window.
+// WindowDragArea: dragging it moves the real window through the window system's own move (or,
+// under a window manager that offers none, by following the pointer itself); a double click
+// maximises or restores the window.
 
 #include "controls/gestures/gestures_controls.h"
 #include "controls/gestures/pointer_area.h"
@@ -9,7 +10,9 @@
 #include "models/errors.h"
 #include "props/event_payloads.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QQuickWindow>
 
 namespace {
@@ -41,7 +44,9 @@ public:
     bool pointerPress(const PointerPoint &p) override
     {
         m_press = p;
+        m_pressScreen = screenPosition(p);
         m_moving = false;
+        m_following = false;
         m_velocity.reset();
         m_velocity.add(p.global);
         const qint64 now = m_clock.elapsed();
@@ -56,13 +61,22 @@ public:
     void pointerMove(const PointerPoint &p) override
     {
         m_velocity.add(p.global);
+        QQuickWindow *w = m_item->window();
+        if (m_following && w) {
+            w->setPosition(m_windowStart + (screenPosition(p) - m_pressScreen).toPoint());
+            return;
+        }
         if (m_moving || QLineF(p.global, m_press.global).length() <= panSlop(p.kind))
             return;
         m_moving = true;
         control()->triggerEvent(u"drag_start"_s,
                                 DragStartDetails{p.kind, p.local, p.global, Duration{qint64(p.timestamp) * 1000}}.toMap());
-        if (QQuickWindow *w = m_item->window())
-            w->startSystemMove();
+        if (w && !w->startSystemMove()) {
+            // No move of the window system's: the window follows the pointer from here.
+            m_following = true;
+            m_windowStart = w->position();
+            w->setPosition(m_windowStart + (screenPosition(p) - m_pressScreen).toPoint());
+        }
     }
 
     void pointerRelease(const PointerPoint &p) override
@@ -79,8 +93,14 @@ public:
     }
 
 private:
+    static QPointF screenPosition(const PointerPoint &p)
+    {
+        return p.event ? p.event->globalPosition() : QPointF(QCursor::pos());
+    }
+
     void finish(QPointF local, QPointF global)
     {
+        m_following = false;
         if (!m_moving)
             return;
         m_moving = false;
@@ -101,7 +121,10 @@ private:
     }
 
     PointerPoint m_press;
+    QPointF m_pressScreen;
+    QPoint m_windowStart;
     bool m_moving = false;
+    bool m_following = false; // moving the window by hand
     QElapsedTimer m_clock;
     std::optional<std::pair<qint64, QPointF>> m_lastUp;
     VelocityTracker m_velocity;
