@@ -13,7 +13,6 @@ Item {
     property bool tapDown: false
     property bool tapCancel: false
     property bool sort: false
-    property string tooltip
 
     HoverHandler {
         cursorShape: area.sort || area.tap || area.doubleTap ? Qt.PointingHandCursor : Qt.ArrowCursor

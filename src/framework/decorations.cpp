@@ -2,6 +2,7 @@
 // badge overlays, and laying out the content inside margin, alignment, aspect ratio and size.
 
 #include "framework/decorations.h"
+#include "framework/tooltip_look.h"
 
 #include "framework/ui_props.h"
 #include "painting/box_decoration_item.h"
@@ -344,10 +345,10 @@ void ControlWidget::animateScalar(const QByteArray &property, qreal to, int dura
     anim->start();
 }
 
-void ControlWidget::updateTooltip(const Value &tooltip)
+QVariantMap tooltipLook(const Value &tooltip, const Control &control, const UiTheme &theme)
 {
-    const bool dark = theme().brightness == Brightness::Dark;
-    const ColorScheme &scheme = theme().scheme;
+    const bool dark = theme.brightness == Brightness::Dark;
+    const ColorScheme &scheme = theme.scheme;
     // The bubble: a rounded box of radius 4, grey 700 (white when dark), which the parts of a
     // "decoration" replace one by one.
     BoxPaint bubble;
@@ -367,7 +368,7 @@ void ControlWidget::updateTooltip(const Value &tooltip)
             props["exitDelay"] = ui::durationMs(tooltip["exit_duration"], 100);
         if (auto bg = ui::color(tooltip["bgcolor"], &scheme))
             bubble.decoration.color = *bg;
-        if (const auto d = parseBoxDecoration(tooltip["decoration"], decorationContext(*m_control, &scheme))) {
+        if (const auto d = parseBoxDecoration(tooltip["decoration"], decorationContext(control, &scheme))) {
             BoxDecoration &b = bubble.decoration;
             if (d->color)
                 b.color = d->color;
@@ -432,13 +433,21 @@ void ControlWidget::updateTooltip(const Value &tooltip)
     } else if (!tooltip.isNil()) {
         message = tooltip.toText();
     }
-    if (message.isEmpty()) {
+    if (message.isEmpty())
+        return {};
+    props["text"] = message;
+    props["paint"] = QVariant::fromValue(bubble);
+    return props;
+}
+
+void ControlWidget::updateTooltip(const Value &tooltip)
+{
+    const QVariantMap props = tooltipLook(tooltip, *m_control, theme());
+    if (props.isEmpty()) {
         delete m_tooltip;
         m_tooltip = nullptr;
         return;
     }
-    props["text"] = message;
-    props["paint"] = QVariant::fromValue(bubble);
     if (!m_tooltip) {
         m_tooltip = m_context->createVisual(QStringLiteral("ToolTipArea"), this, props);
     } else {

@@ -213,6 +213,39 @@ private slots:
         QCOMPARE(h.host.events[2].name, QStringLiteral("tap_link"));
         QCOMPARE(h.host.events[2].data, Value());
         QCOMPARE(opened.size(), 1);
+
+        // Selectable text: a click beside the link is "tap_text", one on it "tap_link", and a drag
+        // that selects words is neither.
+        UiHarness s(QSize(400, 200));
+        s.render(page({markdown("[docs](https://example.org/docs) and plain words here",
+                                {{"selectable", true}, {"on_tap_link", true}, {"on_tap_text", true},
+                                 {"on_selection_change", true}})}));
+        QQuickItem *text = firstRun(s);
+        QTRY_VERIFY(text->property("selectable").toBool());
+        const QPointF at = s.sceneRect(text).topLeft();
+        auto sent = [&](const char *name) {
+            int n = 0;
+            for (const RecordedEvent &e : s.host.events)
+                n += e.name == QLatin1String(name);
+            return n;
+        };
+        s.host.events.clear();
+        QTest::qWait(400);
+        QTest::mouseClick(&s.window, Qt::LeftButton, {}, (at + QPointF(90, 9)).toPoint());
+        QTRY_COMPARE(sent("tap_text"), 1);
+        QTest::qWait(400);
+        QTest::mouseClick(&s.window, Qt::LeftButton, {}, (at + QPointF(12, 9)).toPoint());
+        QTRY_COMPARE(sent("tap_link"), 1);
+        QTest::qWait(400);
+        QTest::mousePress(&s.window, Qt::LeftButton, {}, (at + QPointF(60, 9)).toPoint());
+        for (int x = 70; x <= 160; x += 10)
+            QTest::mouseMove(&s.window, (at + QPointF(x, 9)).toPoint());
+        QTest::mouseRelease(&s.window, Qt::LeftButton, {}, (at + QPointF(160, 9)).toPoint());
+        QTRY_VERIFY(!text->property("selectedText").toString().isEmpty());
+        QTRY_VERIFY(sent("selection_change") > 0);
+        QCOMPARE(sent("tap_text"), 1);
+        QCOMPARE(sent("tap_link"), 1);
+        QCOMPARE(opened.size(), 1);
         setUrlOpener({});
     }
 

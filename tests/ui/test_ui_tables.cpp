@@ -93,6 +93,37 @@ private slots:
         QVERIFY(h.host.events.isEmpty());
     }
 
+    // A column's tooltip (a text, or a map with its own wait) shows while the pointer
+    // rests on that heading only; a sortable heading with a tooltip still sorts on a click.
+    void headingTooltips()
+    {
+        UiHarness h(QSize(500, 400));
+        h.render(page({ctl("DataTable", 2, {{"columns", ValueList{
+                                                column(10, "Fruit", {{"on_sort", true}, {"tooltip", "Kind of fruit"}}),
+                                                column(11, "Qty", {{"tooltip", ValueMap{{"message", "How many"},
+                                                                                        {"wait_duration", 0}}}})}},
+                                            {"rows", ValueList{row(20, {"pears", "7"})}}})}));
+        QMap<QString, QQuickItem *> tips;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("columnTooltip"))
+                tips.insert(item->property("text").toString(), item);
+            for (QQuickItem *kid : item->childItems())
+                walk(kid);
+        };
+        walk(h.find(2));
+        QCOMPARE(tips.keys(), (QStringList{"How many", "Kind of fruit"}));
+        QTest::mouseMove(&h.window, cellPoint(h, -1, 1));
+        QTRY_VERIFY(tips["How many"]->property("shown").toBool());
+        QVERIFY(!tips["Kind of fruit"]->property("shown").toBool());
+
+        QTest::mouseMove(&h.window, cellPoint(h, -1, 0));
+        QTRY_VERIFY(tips["Kind of fruit"]->property("shown").toBool());
+        QTRY_VERIFY(!tips["How many"]->property("shown").toBool());
+        h.host.events.clear();
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, cellPoint(h, -1, 0));
+        QCOMPARE(names(h.host.events), QStringList{"sort"});
+    }
+
     // A click on a selectable row toggles it ("selected" written, then "select_change"); a row
     // without on_select_change has no check box and ignores clicks; the heading box selects all
     // rows, or reports "select_all" when the table listens to it.

@@ -10,6 +10,7 @@
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
 #include "framework/event_relay.h"
+#include "framework/tooltip_look.h"
 #include "framework/ui_props.h"
 #include "layout/flex_layout.h"
 #include "models/diagnostics.h"
@@ -255,18 +256,28 @@ private:
                 after << glyphLeaf(m_heading, ascending ? "arrow_upward" : "arrow_downward", 18,
                                    m_headingStyle.color.value_or(s.onSurface));
             cells << contentOf(m_heading, "label:" + QByteArray::number(col.id()), col.get("label"), m_headingStyle, after);
-            const Value tooltip = col.get("tooltip");
-            const QString tip = tooltip.isMap() ? tooltip.map().value("message").toString() : textOf(tooltip);
             const bool sortable = col.getBool("on_sort");
+            QVariantMap tipLook = tooltipLook(col.get("tooltip"), col, theme());
+            const QString tip = tipLook.value("text").toString();
             QQuickItem *area = nullptr;
             if (sortable || !tip.isEmpty()) {
                 area = context()->createVisual(QStringLiteral("DataCellArea"), m_heading,
                                                {{"relay", QVariant::fromValue<QObject *>(m_headingRelay)}, {"index", i},
-                                                {"sort", sortable}, {"tooltip", tip}});
+                                                {"sort", sortable}});
                 area->setEnabled(!c.disabled());
+                accessibility::describe(area, {.role = QAccessible::ColumnHeader, .name = textOf(col.get("label")),
+                                               .description = tip});
+            }
+            if (!tip.isEmpty()) {
+                // The column's tooltip over its whole heading.
                 if (sortable)
-                    accessibility::describe(area, {.role = QAccessible::ColumnHeader, .name = textOf(col.get("label")),
-                                                   .description = tip});
+                    tipLook.insert("cursorShape", int(Qt::PointingHandCursor));
+                QQuickItem *bubble = context()->createVisual(QStringLiteral("ToolTipArea"), area, tipLook);
+                bubble->setObjectName(QStringLiteral("columnTooltip"));
+                const auto fit = [area, bubble] { bubble->setSize(area->size()); };
+                QObject::connect(area, &QQuickItem::widthChanged, bubble, fit);
+                QObject::connect(area, &QQuickItem::heightChanged, bubble, fit);
+                fit();
             }
             areas << area;
         }
