@@ -493,14 +493,15 @@ def input_section() -> vorn.Control:
         vorn.TextField(label="Digits only", input_filter=vorn.InputFilter("^[0-9]*$"), max_length=6,
                        counter="{value_length}/{max_length}", on_change=typed),
         vorn.TextField(label="Price", prefix="$ ", suffix=" USD", keyboard_type="number", on_change=typed),
-        vorn.TextField(label="Notes", multiline=True, min_lines=2, max_lines=4, on_change=typed),
+        vorn.TextField(label="Notes", multiline=True, min_lines=2, max_lines=4, align_label_with_hint=True,
+                       on_change=typed),
         vorn.TextField(label="With an error", error="This field is required", value="x"),
         vorn.CupertinoTextField(placeholder_text="iOS-style", clear_button_visibility_mode="editing",
                                 on_change=typed),
         vorn.AutoComplete(suggestions=[vorn.AutoCompleteSuggestion(value=v)
                                        for v in ("Apple", "Apricot", "Banana", "Cherry", "Pear")]),
         vorn.SearchBar(bar_hint_text="Search (tap, then type)", on_tap=open_search,
-                       controls=[vorn.ListTile("First suggestion"), vorn.ListTile("Second suggestion")]),
+                       controls=[vorn.ListTile(f"Suggestion {n}") for n in range(1, 31)]),
         echo,
     )
 
@@ -683,8 +684,8 @@ def tables_markdown_section() -> vorn.Control:
     fruits = [("Apples", 12, 1.20), ("Pears", 7, 0.90), ("Plums", 30, 0.40), ("Quinces", 3, 2.50)]
     chosen = vorn.Text("Nothing selected")
     table = vorn.DataTable(
-        columns=[vorn.DataColumn("Fruit"), vorn.DataColumn("Stock", numeric=True),
-                 vorn.DataColumn("Price", numeric=True)],
+        columns=[vorn.DataColumn("Fruit"), vorn.DataColumn("Stock", numeric=True, tooltip="Crates in the store"),
+                 vorn.DataColumn("Price", numeric=True, tooltip="Price per kilogram")],
         show_checkbox_column=True, sort_column_index=0, sort_ascending=True)
 
     def selection(e: vorn.Event):

@@ -44,6 +44,9 @@ def _gesture_events() -> dict:
         "multi_tap": "MultiTapEvent: multi_tap_touches fingers went down together (true), or one lifted (false)",
         "multi_long_press": "Event: those fingers stayed down for a second",
     })
+    for phase in ("start", "peak", "update", "end"):
+        events[f"force_press_{phase}"] = ("ForcePressEvent: only from a device that reports pressure (a pen); "
+                                          "a mouse or touchpad never sends it")
     return events
 
 
@@ -147,7 +150,8 @@ class InteractiveViewer(Control):
                   "scale_factor": "number (200): wheel distance per e-fold of zoom",
                   "boundary_margin": "Padding: how far the content may move past the viewport",
                   "interaction_update_interval": "int ms (200)",
-                  "interaction_end_friction_coefficient": "number", "alignment": "Alignment",
+                  "interaction_end_friction_coefficient": "number (0.0000135): how fast a quick pan glides to rest",
+                  "alignment": "Alignment: the point of the content that zooms stay anchored to",
                   "clip_behavior": "ClipBehavior"}
     events = {"interaction_start": "ScaleStartEvent", "interaction_update": "ScaleUpdateEvent",
               "interaction_end": "ScaleEndEvent"}
@@ -157,7 +161,8 @@ class InteractiveViewer(Control):
         await self.invoke("zoom", {"factor": factor})
 
     async def pan(self, dx: float, dy: float = 0, dz: float = 0) -> None:
-        """Moves the content by (dx, dy), within the boundary."""
+        """Moves the content by (dx, dy), within the boundary (``dz`` moves along the depth axis,
+        which the flat view does not show)."""
         await self.invoke("pan", {"dx": dx, "dy": dy, "dz": dz})
 
     async def reset(self, animation_duration: Optional[int] = None) -> None:
@@ -178,7 +183,7 @@ class KeyboardListener(Control):
 
     type_name = "KeyboardListener"
     positional = "content"
-    properties = {"content": "control (required)", "autofocus": "bool", "include_semantics": "bool"}
+    properties = {"content": "control (required)", "autofocus": "bool", "include_semantics": "bool (true): assistive tools see the listening region"}
     events = {"key_down": 'Event: data {"key": label such as "A", "Enter", "Arrow Left", "Shift Left"}',
               "key_up": "Event", "key_repeat": "Event"}
 

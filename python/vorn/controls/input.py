@@ -4,7 +4,10 @@ group, the autocomplete field and the search bar.
 The field owns its text: what the user types is written into ``value`` before the "change" event
 arrives (``e.data`` is the new text too), so a handler reads the text from the control. Setting
 ``value`` from Python replaces the text when it differs from what the field shows (the caret then
-goes to the end). A field with ``password=True`` never shows its text in the client's --debug log.
+goes to the end). While the user types, a ``value`` equal to an older text the field sent (a slow
+handler answering an earlier keystroke) does not undo the newer typing; the field sends its text
+again instead. A field with ``password=True`` never shows its text in the client's --debug log,
+and tracebacks and crash texts show the mask where they would quote it.
 """
 
 from __future__ import annotations
@@ -70,20 +73,28 @@ _EDITING = {
     "color": "color", "focused_color": "color", "text_align": '"start", "center", "end", ...',
     "text_vertical_align": "number -1 (top) to 1 (bottom)", "cursor_color": "color", "selection_color": "color",
     "cursor_width": "number", "cursor_height": "number", "cursor_radius": "number", "show_cursor": "bool",
-    "animate_cursor_opacity": "bool", "mouse_cursor": "MouseCursor",
+    "animate_cursor_opacity": "bool: the caret fades out and in instead of blinking",
+    "mouse_cursor": "MouseCursor",
 }
 _DECORATION = {
     "label": "text or control", "label_style": "TextStyle", "icon": "icon or control before the field",
-    "hint_text": "text", "hint_style": "TextStyle", "helper": "text or control", "helper_style": "TextStyle",
+    "hint_text": "text", "hint_style": "TextStyle", "hint_fade_duration": "int ms (20): the hint's fade",
+    "helper": "text or control", "helper_style": "TextStyle",
     "error": "text or control: the error look while set", "error_style": "TextStyle",
     "counter": 'text template ("{value_length}/{max_length}", "{symbols_left}") or control',
     "counter_style": "TextStyle", "prefix": "text or control", "suffix": "text or control",
     "prefix_style": "TextStyle", "suffix_style": "TextStyle", "prefix_icon": "icon or control",
-    "suffix_icon": "icon or control (replaces the reveal toggle)", "border": '"outline", "underline" or "none"',
+    "suffix_icon": "icon or control (replaces the reveal toggle)",
+    "prefix_icon_constraints": "BoxConstraints: the room of the prefix icon",
+    "suffix_icon_constraints": "BoxConstraints: the room of the suffix icon",
+    "border": '"outline", "underline" or "none"',
     "border_color": "color", "border_width": "number (0: no border)", "border_radius": "number or BorderRadius",
     "focused_border_color": "color", "focused_border_width": "number", "filled": "bool", "fill_color": "color",
     "bgcolor": "color (filled)", "focused_bgcolor": "color (filled)", "hover_color": "color",
-    "content_padding": "Padding", "dense": "bool", "collapsed": "bool", "size_constraints": "BoxConstraints",
+    "focus_color": "color: tints the fill while focused (filled)",
+    "content_padding": "Padding", "dense": "bool", "collapsed": "bool",
+    "align_label_with_hint": "bool: a multi-line field's resting label sits on the hint's line",
+    "size_constraints": "BoxConstraints",
 }
 _EVENTS = {
     "change": "Event: data is the new text, already written into value",

@@ -15,7 +15,8 @@ class DataColumn(Control):
     type_name = "DataColumn"
     positional = "label"
     properties = {
-        "label": "text or control (required)", "tooltip": "text shown over the heading",
+        "label": "text or control (required)",
+        "tooltip": 'text (or a dict with "message") shown while the pointer rests on the heading',
         "numeric": "bool: content aligned to the end", "heading_row_alignment": "MainAxisAlignment",
     }
     events = {"sort": 'Event: data is {"ci": column index, "asc": bool}; sort_column_index and '
