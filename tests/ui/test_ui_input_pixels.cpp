@@ -109,6 +109,26 @@ private slots:
         QVERIFY(near(shot.pixelColor(ios.right() - 20, ios.center().y()), dark ? Qt::black : Qt::white, 6));
     }
 
+    // State colors: a filled field's fill takes "focus_color" while focused, and a search bar's
+    // surface "bar_overlay_color" for its state (here focused).
+    void focusColors()
+    {
+        UiHarness h(QSize(420, 300));
+        render(h, false, {
+            ctl("TextField", 10, {{"filled", true}, {"focus_color", "#ff0000"}, {"autofocus", true}}),
+            ctl("TextField", 11, {{"filled", true}, {"focus_color", "#ff0000"}}),
+        });
+        const QRect focused = box(h, 10), idle = box(h, 11);
+        QTRY_VERIFY(near(h.screenshot().pixelColor(focused.right() - 10, focused.top() + 10), Qt::red, 6));
+        QVERIFY(!near(h.screenshot().pixelColor(idle.right() - 10, idle.top() + 10), Qt::red, 60));
+
+        UiHarness b(QSize(420, 200));
+        render(b, false, {ctl("SearchBar", 12, {{"autofocus", true},
+                                                {"bar_overlay_color", ValueMap{{"focused", "#00ff00"}}}})});
+        const QRect bar = b.sceneRect(b.find(12)).toRect();
+        QTRY_VERIFY(near(b.screenshot().pixelColor(bar.right() - 40, bar.center().y()), Qt::green, 6));
+    }
+
     // The search bar (a rounded surface) and its view opened over the bar's place with the
     // suggestion controls; the autocomplete's options under its field.
     void searchAndOptions()

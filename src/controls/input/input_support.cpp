@@ -7,6 +7,15 @@
 
 namespace input {
 
+QColor blendOver(QColor base, QColor over)
+{
+    const qreal a = over.alphaF();
+    return QColor::fromRgbF(float(base.redF() * (1 - a) + over.redF() * a),
+                            float(base.greenF() * (1 - a) + over.greenF() * a),
+                            float(base.blueF() * (1 - a) + over.blueF() * a),
+                            float(std::max(base.alphaF(), over.alphaF())));
+}
+
 std::optional<InputFilter> parseInputFilter(const Value &value)
 {
     if (!value.isMap())

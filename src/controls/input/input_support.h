@@ -8,6 +8,7 @@
 #include "props/enums.h"
 #include "props/icons.h"
 
+#include <QColor>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@
 class Control;
 
 namespace input {
+
+// over laid on base by its alpha (a state layer on a surface).
+QColor blendOver(QColor base, QColor over);
 
 // "input_filter": an edit is accepted when the pattern is found anywhere in the new text.
 // "allow" and "replacement_string" are kept but take no part in the test.

@@ -92,7 +92,7 @@ public:
         hoverTint.setAlphaF(0.08f);
         const QColor overlay = resolve(getWidgetStateColor(c, "bar_overlay_color", &s), states,
                                        m_barHovered ? hoverTint : QColor(Qt::transparent));
-        bg = overlayOn(bg, overlay);
+        bg = input::blendOver(bg, overlay);
         const auto elevations = getWidgetStateDouble(c, "bar_elevation");
         const qreal elevation = elevations ? elevations->resolve(states, 6) : 6;
         const QColor shadowColor = resolve(getWidgetStateColor(c, "bar_shadow_color", &s), states, s.shadow);
@@ -176,13 +176,6 @@ public:
     }
 
 private:
-    static QColor overlayOn(QColor base, QColor over)
-    {
-        const float a = over.alphaF();
-        return QColor::fromRgbF(base.redF() * (1 - a) + over.redF() * a, base.greenF() * (1 - a) + over.greenF() * a,
-                                base.blueF() * (1 - a) + over.blueF() * a, std::max(base.alphaF(), a));
-    }
-
     static QColor resolve(const std::optional<WidgetStateFromJSON<QColor>> &value, WidgetStates states, QColor def)
     {
         return value ? value->resolve(states, def) : def;

@@ -142,14 +142,6 @@ TextStyle fieldStyle(const Control &c, const ColorScheme &s, bool focused)
     return style;
 }
 
-QColor blendOver(QColor base, QColor over)
-{
-    const qreal a = over.alphaF();
-    return QColor::fromRgbF(float(base.redF() * (1 - a) + over.redF() * a),
-                            float(base.greenF() * (1 - a) + over.greenF() * a),
-                            float(base.blueF() * (1 - a) + over.blueF() * a),
-                            float(std::max(base.alphaF(), over.alphaF())));
-}
 
 } // namespace
 
@@ -205,11 +197,11 @@ FieldFrameLook materialFrameLook(const Control &c, const ColorScheme &s, bool fo
         if (disabled)
             fill = withAlpha(s.onSurface, 0.04);
         const auto hoverColor = fieldColors ? ui::color(c.get("hover_color"), &s) : std::nullopt;
-        hoverFill = hoverColor.value_or(blendOver(fill, withAlpha(s.onSurface, 0.08)));
+        hoverFill = hoverColor.value_or(input::blendOver(fill, withAlpha(s.onSurface, 0.08)));
         // "focus_color" tints the fill while the field has focus.
         const auto focusColor = fieldColors && focused ? ui::color(c.get("focus_color"), &s) : std::nullopt;
         if (focusColor && !disabled)
-            fill = blendOver(fill, *focusColor);
+            fill = input::blendOver(fill, *focusColor);
         if (focused)
             hoverFill = fill;
     }
