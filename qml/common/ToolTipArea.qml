@@ -77,6 +77,11 @@ Item {
         topMargin: root.topMargin
         rightMargin: root.rightMargin
         bottomMargin: root.bottomMargin
+        // The templates give a popup no implicit size: the bubble fits its text and padding.
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         width: Math.min(Math.max(implicitWidth, root.minWidth), root.maxWidth)
         height: Math.min(Math.max(implicitHeight, root.minHeight), root.maxHeight)
         x: (root.width - width) / 2

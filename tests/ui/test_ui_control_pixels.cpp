@@ -173,6 +173,29 @@ private slots:
                                                         seen.name(), p.expected.name())));
         }
     }
+
+    // A tooltip's bubble is drawn by the box painter inside a popup; it had no size, so only its
+    // text showed.
+    void tooltipBubble()
+    {
+        UiHarness h(QSize(320, 200));
+        const ValueMap tip{{"message", "tip"},
+                           {"trigger_mode", "tap"},
+                           {"size_constraints", ValueMap{{"min_width", 120}}},
+                           {"decoration", ValueMap{{"bgcolor", "#00ff00"}, {"border_radius", 4}}}};
+        h.render(ctl("Page", 1, {{"enable_screenshots", true},
+                                 {"views", ValueList{ctl("View", 2, {{"controls", ValueList{ctl("Text", 3,
+                                     {{"value", "hover me"}, {"tooltip", tip}})}}})}}}));
+        QQuickItem *area = findLook(h.find(3), "exitDelay");
+        QVERIFY(area);
+        const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(area->property("shown").toBool());
+        // Centred under the area, 24 below its centre, at least 120 wide.
+        const QPoint inside = (centre + QPointF(50, 24 + 6)).toPoint();
+        QColor seen;
+        QTRY_VERIFY2((seen = screenshot(h).pixelColor(inside), near(seen, QColor(0, 255, 0))), qPrintable(seen.name()));
+    }
 };
 
 QTEST_MAIN(TestUiControlPixels)
