@@ -3,6 +3,7 @@
 // the first frame shown, the time until the whole tree is built, frame time while wheel-scrolling
 // the big list, and the memory of the process with it shown. Run under an X server (xvfb-run).
 
+#include "app/renderer.h"
 #include "framework/control_widget.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
@@ -153,7 +154,11 @@ double median(QList<double> v)
 
 int main(int argc, char **argv)
 {
+    // The renderer the client would pick on this machine: its memory and frame times are the
+    // ones users see.
+    const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
     QGuiApplication app(argc, argv);
+    std::fprintf(stderr, "renderer: %s\n", qPrintable(renderer.reason));
     const qint64 startKb = residentKb();
     {
         Scene warm; // look compilation, glyph caches
