@@ -375,15 +375,7 @@ private slots:
         const QString target = m_dir->filePath("support/vorn/app");
         QDir().mkpath(assets);
         const QString zipPath = assets + "/app.zip";
-        int error = 0;
-        zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        QVERIFY(archive);
-        static const char content[] = "0123456789abcdef0123456789abcdef";
-        zip_source_t *source = zip_source_buffer(archive, content, sizeof content - 1, 0);
-        const zip_int64_t index = zip_file_add(archive, "main.pyc", source, ZIP_FL_ENC_UTF_8);
-        QVERIFY(index >= 0);
-        QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
-        QCOMPARE(zip_close(archive), 0);
+        QVERIFY(writeZip(zipPath, {{"main.pyc", "0123456789abcdef0123456789abcdef"}}, /*stored=*/true));
 
         // The central directory entry: signature, then the uncompressed size at offset 24.
         QFile file(zipPath);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Writes small ZIP archives with exactly the entry names given (hostile ones included).
+// Writes small ZIP archives with exactly the entry names given (hostile ones included), deflated
+// or, with `stored`, uncompressed.
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +11,7 @@
 
 #include <zip.h>
 
-inline bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
+inline bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries, bool stored = false)
 {
     QFile::remove(path);
     int error = 0;
@@ -22,8 +23,13 @@ inline bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArr
         void *data = ::malloc(size_t(content.size()) + 1);
         ::memcpy(data, content.constData(), size_t(content.size()));
         zip_source_t *source = zip_source_buffer(archive, data, zip_uint64_t(content.size()), 1);
-        if (!source || zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+        if (stored && zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0) {
             zip_discard(archive);
             return false;
         }
