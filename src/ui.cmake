@@ -87,4 +87,5 @@ find_package(Qt6 REQUIRED COMPONENTS ShaderTools)
 qt_add_shaders(vorn_ui vorn_ui_shaders
   PREFIX /vorn/shaders
   BASE ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders
-  FILES ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders/mask_blend.frag)
+  FILES ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders/mask_blend.frag
+        ${CMAKE_CURRENT_SOURCE_DIR}/painting/shaders/backdrop_blur.frag)

@@ -56,6 +56,14 @@ def decoration_section() -> vorn.Control:
                                          end=vorn.Alignment(0, 1)))),
         swatch("ink", bgcolor="surfaceContainerHigh", border_radius=12, ink=True, on_click=lambda e: None),
     ]
+    # Frosted glass: a translucent box over a busy background blurs what lies behind it.
+    glass = vorn.Stack([
+        vorn.Container(width=200, height=80, gradient=vorn.SweepGradient(
+            colors=["red", "yellow", "green", "blue", "red"], end_angle=6.2832)),
+        vorn.Container(vorn.Text("blur"), left=40, top=16, width=120, height=48, alignment=vorn.Alignment(0, 0),
+                       blur=vorn.Blur(8), bgcolor="#66ffffff", border_radius=12),
+    ])
+    swatches.append(vorn.Column([glass, vorn.Text("blur", size=12)], spacing=4, horizontal_alignment="center"))
     cards = [vorn.Container(vorn.Text(f"col {i + 1}"), padding=12, border_radius=8, bgcolor="primaryContainer",
                             col={"xs": 12, "sm": 6, "md": 4, "lg": 3}) for i in range(8)]
     return section("Decoration", vorn.Row(swatches, wrap=True, spacing=16, run_spacing=16),

@@ -1,6 +1,7 @@
 #include "framework/render_context.h"
 
 #include "models/diagnostics.h"
+#include "painting/backdrop_stage.h"
 #include "painting/box_decoration_item.h"
 #include "models/errors.h"
 #include "props/icons.h"
@@ -52,6 +53,7 @@ RenderContext::RenderContext(QQmlEngine *engine, QObject *parent) : QObject(pare
 {
     loadIconFonts();
     BoxDecorationItem::registerQmlType();
+    BackdropStage::registerQmlType();
     extensions.append(std::make_shared<VornCoreExtension>());
     theme = UiTheme::baseline(Brightness::Light);
 }

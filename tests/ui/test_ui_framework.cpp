@@ -18,6 +18,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
@@ -789,6 +790,33 @@ private slots:
         QCOMPARE(enabledLooks(), 0);
         QTest::mouseClick(&h.window, Qt::LeftButton, {}, center);
         QCOMPARE(h.host.events.size(), 1);
+    }
+
+    // The software renderer runs no shaders: a container's "blur" shows as a translucent fill of
+    // the surface color over what lies behind, cut to the box's corners.
+    void containerBlurWithoutShaders()
+    {
+        UiHarness h(QSize(200, 120));
+        const ValueMap red = ctl("Container", 4, {{"width", 200}, {"height", 120}, {"bgcolor", "#ff0000"}});
+        const ValueMap glass = ctl("Container", 5, {{"left", 20}, {"top", 20}, {"width", 100}, {"height", 60},
+                                                   {"blur", 10}, {"border_radius", 20}});
+        const ValueMap view = ctl("View", 2, {{"padding", 0}, {"controls", ValueList{ctl("Stack", 3, {{"controls", ValueList{red, glass}}})}}});
+        h.render(ctl("Page", 1, {{"enable_screenshots", true}, {"views", ValueList{view}}}));
+        QCOMPARE(h.window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+        const QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        QColor surface = UiTheme::baseline(Brightness::Light)->scheme.surface;
+        const auto over = [](QColor top, double alpha, QColor under) {
+            return QColor::fromRgbF(top.redF() * alpha + under.redF() * (1 - alpha), top.greenF() * alpha + under.greenF() * (1 - alpha),
+                                    top.blueF() * alpha + under.blueF() * (1 - alpha));
+        };
+        const QColor veiled = over(surface, 0.72, QColor(255, 0, 0));
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 && std::abs(a.blue() - b.blue()) <= 4;
+        };
+        QVERIFY2(near(shot.pixelColor(70, 50), veiled), qPrintable(shot.pixelColor(70, 50).name()));
+        QVERIFY(near(shot.pixelColor(21, 21), QColor(255, 0, 0))); // outside the rounded corner
+        QVERIFY(near(shot.pixelColor(10, 50), QColor(255, 0, 0)));  // outside the box
     }
 
     // "tap_down" carries the tap-down map: kind, local and global points.

@@ -295,6 +295,43 @@ private slots:
         }
     }
 
+    // "blur" blurs what lies behind the box, inside the box only and cut to its corners; a
+    // translucent surface lies over the blurred backdrop. Behind: red left of x = 100, blue right.
+    void containerBlursItsBackdrop()
+    {
+        const QColor red(255, 0, 0), blue(0, 0, 255), half = mixed(red, blue, 0.5);
+        auto half_box = [](qint64 id, int left, const char *color) {
+            return ctl("Container", id, {{"left", left}, {"top", 0}, {"width", 100}, {"height", 100}, {"bgcolor", color}});
+        };
+        const ValueMap glass = ctl("Container", 6, {{"left", 98}, {"top", 10}, {"width", 80}, {"height", 80},
+                                                   {"blur", 6}, {"border_radius", 20}});
+        const ValueMap veil = ctl("Container", 7, {{"left", 0}, {"top", 60}, {"width", 200}, {"height", 30},
+                                                  {"blur", ValueList{8, 0}}, {"bgcolor", "#80ffffff"}});
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Stack", 3, {{"width", 200}, {"height", 100},
+                                                 {"controls", ValueList{half_box(4, 0, "#ff0000"), half_box(5, 100, "#0000ff"),
+                                                                        glass, veil}}})},
+                      {{"padding", 0}}));
+        const QImage shot = screenshot(h);
+        QVERIFY(!shot.isNull());
+        const Samples samples{
+            {{99, 40}, half, 24},  // on the edge, inside the glass: red and blue mixed
+            {{96, 40}, red, 3},    // just left of the glass: sharp
+            {{101, 5}, blue, 3},   // just above it: sharp
+            {{99, 11}, red, 3},    // inside its box but outside its rounded corner: sharp
+            {{150, 40}, blue, 3},  // inside, far from the edge: the color as it is
+            // A half white surface over its backdrop blurred across, the other blurred box included.
+            {{99, 75}, mixed(half, QColor(Qt::white), 0.5), 24},
+            {{150, 75}, mixed(blue, QColor(Qt::white), 0.5), 4},
+        };
+        for (const Sample &s : samples)
+            QVERIFY2(near(shot.pixelColor(s.at), s.color, s.tolerance),
+                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
+                                    .arg(s.at.x())
+                                    .arg(s.at.y())
+                                    .arg(shot.pixelColor(s.at).name(), s.color.name())));
+    }
+
     // Box textures that no box shows any more are kept within the window's byte budget, least
     // recently used dropped first; boxes that come back while theirs is kept are not painted again.
     void boxTexturesStayWithinBudget()

@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QVector4D>
 
 #include <cmath>
 
@@ -29,6 +30,7 @@ public:
     {
         delete m_input;
         delete m_foreground;
+        delete m_backdrop;
     }
 
     void build() override
@@ -42,6 +44,7 @@ public:
         ControlWidget *content = buildWidget("content");
         m_item->setChild(content);
         buildDecoration(c, animate ? anim : std::nullopt);
+        buildBackdrop(c);
         buildContentEffect(c, content);
         buildInput(c);
         m_item->setEnabled(!c.getBool("ignore_interactions", false));
@@ -97,9 +100,7 @@ private:
         if (!foreground.isEmpty() && !m_foreground) {
             m_foreground = new BoxDecorationItem(m_item);
             m_foreground->setZ(1000);
-            m_foreground->setSize(m_item->size());
-            QObject::connect(m_item, &QQuickItem::widthChanged, m_foreground, [this] { m_foreground->setSize(m_item->size()); });
-            QObject::connect(m_item, &QQuickItem::heightChanged, m_foreground, [this] { m_foreground->setSize(m_item->size()); });
+            fillBox(m_foreground);
         }
         if (m_foreground) {
             if (anim)
@@ -112,6 +113,43 @@ private:
         // rounded ones are drawn by the content effect.
         const auto clip = parseClip(c.get("clip_behavior"));
         m_item->setClip(clip && *clip != ClipBehavior::None && !hasCorners(c));
+    }
+
+    // Keeps a child of the box at the box's size.
+    void fillBox(QQuickItem *child)
+    {
+        child->setSize(m_item->size());
+        QObject::connect(m_item, &QQuickItem::widthChanged, child, [this, child] { child->setSize(m_item->size()); });
+        QObject::connect(m_item, &QQuickItem::heightChanged, child, [this, child] { child->setSize(m_item->size()); });
+    }
+
+    // "blur": what lies behind the box, blurred, under the whole box (its shadows and surface
+    // included), cut to the box's corners or circle. The software renderer runs no shaders: there
+    // the box's area gets a translucent fill of the surface color instead.
+    void buildBackdrop(const Control &c)
+    {
+        const auto blur = parseBlur(c.get("blur"));
+        if (!blur || (blur->sigmaX <= 0 && blur->sigmaY <= 0)) {
+            delete m_backdrop;
+            m_backdrop = nullptr;
+            return;
+        }
+        const BorderRadius r = parseBorderRadius(c.get("border_radius")).value_or(BorderRadius{});
+        QColor fallback = theme().scheme.surface;
+        fallback.setAlphaF(0.72f);
+        const QVariantMap props{{"sigmaX", std::max(0.0, blur->sigmaX)},
+                                {"sigmaY", std::max(0.0, blur->sigmaY)},
+                                {"radii", QVector4D(float(r.topLeft), float(r.topRight), float(r.bottomRight), float(r.bottomLeft))},
+                                {"circle", parseBoxShape(c.get("shape")) == BoxShape::Circle},
+                                {"fallbackColor", fallback}};
+        if (!m_backdrop) {
+            m_backdrop = context()->createVisual(QStringLiteral("BackdropBlur"), m_item, props);
+            m_backdrop->setZ(-2); // under the background (-1)
+            fillBox(m_backdrop);
+        } else {
+            for (auto it = props.begin(); it != props.end(); ++it)
+                m_backdrop->setProperty(it.key().toUtf8().constData(), it.value());
+        }
     }
 
     static bool hasCorners(const Control &c)
@@ -258,9 +296,7 @@ private:
             // Under the content (the content's own controls take their input first), over the
             // background, so the ink shows on the surface.
             m_input->setZ(-0.5);
-            QObject::connect(m_item, &QQuickItem::widthChanged, m_input, [this] { m_input->setSize(m_item->size()); });
-            QObject::connect(m_item, &QQuickItem::heightChanged, m_input, [this] { m_input->setSize(m_item->size()); });
-            m_input->setSize(m_item->size());
+            fillBox(m_input);
         } else {
             for (auto it = props.begin(); it != props.end(); ++it)
                 m_input->setProperty(it.key().toUtf8().constData(), it.value());
@@ -294,6 +330,7 @@ private:
     BorderRadius m_corners;
     bool m_circle = false, m_cuts = false;
     BoxDecorationItem *m_foreground = nullptr;
+    QQuickItem *m_backdrop = nullptr;
     QQuickItem *m_input = nullptr;
     EventRelay *m_relay = nullptr;
     QVariantAnimation *m_paddingAnim = nullptr;
