@@ -6,6 +6,7 @@
 // X server (xvfb-run).
 
 #include "painting/box_decoration_item.h"
+#include "app/renderer.h"
 #include "ui_bench.h"
 
 #include <QGuiApplication>
@@ -95,7 +96,10 @@ double showNodes()
 
 int main(int argc, char **argv)
 {
+    // On the renderer the client picks on this machine (VORN_RENDERER=gpu or software to choose).
+    const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
     QGuiApplication app(argc, argv);
+    std::fprintf(stderr, "renderer: %s\n", qPrintable(renderer.reason));
     showBoxes(Kind::Plain); // warm the looks and the glyph caches
     showBoxes(Kind::Decorated);
     showNodes();

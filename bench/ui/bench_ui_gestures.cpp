@@ -4,6 +4,7 @@
 // an X server (xvfb-run).
 
 #include "controls/canvas/canvas_painter.h"
+#include "app/renderer.h"
 #include "ui_bench.h"
 
 #include <QGuiApplication>
@@ -96,7 +97,10 @@ DragRate dragRate()
 
 int main(int argc, char **argv)
 {
+    // On the renderer the client picks on this machine (VORN_RENDERER=gpu or software to choose).
+    const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
     QGuiApplication app(argc, argv);
+    std::fprintf(stderr, "renderer: %s\n", qPrintable(renderer.reason));
     QList<double> full, empty;
     {
         Stage stage;

@@ -3,10 +3,12 @@
 
 #include "ui_harness.h"
 
+#include "controls/canvas/canvas_painter.h"
 #include "framework/error_control.h"
 
 #include <QAccessible>
 #include <QBuffer>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QPointingDevice>
@@ -455,6 +457,77 @@ private slots:
         const QImage shot = h.window.grabWindow();
         QVERIFY2(near(shot.pixelColor(inked), color), qPrintable(shot.pixelColor(inked).name()));
         QVERIFY2(near(shot.pixelColor(blank), Qt::white), qPrintable(shot.pixelColor(blank).name()));
+    }
+
+    // A canvas of many shapes copies its small circles from cached images: the picture matches
+    // circles drawn one by one, stroked and filled, at pixel ratios 1 and 2: exactly for centres
+    // on eighths of a pixel, within a sixteenth of a pixel's shift for others.
+    void canvasManyCirclesMatchDrawnOnes_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("fractions");
+        QTest::addColumn<int>("worstAllowed");
+        QTest::addColumn<double>("meanAllowed");
+        QTest::newRow("eighths, ratio 1") << 1.0 << 8 << 0 << 0.0;
+        QTest::newRow("eighths, ratio 2") << 2.0 << 8 << 0 << 0.0;
+        QTest::newRow("sevenths, ratio 1") << 1.0 << 7 << 40 << 2.5;
+        QTest::newRow("sevenths, ratio 2") << 2.0 << 7 << 40 << 2.5;
+    }
+    void canvasManyCirclesMatchDrawnOnes()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, fractions);
+        QFETCH(int, worstAllowed);
+        QFETCH(double, meanAllowed);
+        ControlHost host;
+        ValueList shapes;
+        QList<std::tuple<QPointF, double, QColor, bool>> circles;
+        for (int i = 0; i < 400; ++i) {
+            const QPointF c(5 + (i * 37) % 290 + double(i % fractions) / fractions,
+                           5 + (i * 53) % 190 + double(i % 5) / fractions);
+            const double r = 2 + i % 9 * 0.75;
+            const bool stroke = i % 3 != 0;
+            const QColor color = i % 2 ? QColor("#1e88e5") : QColor("#e53935");
+            circles.append({c, r, color, stroke});
+            shapes.append(ctl("Circle", 10 + i, {{"x", c.x()}, {"y", c.y()}, {"radius", r},
+                                                 {"paint", ValueMap{{"color", color.name()}, {"style", stroke ? "stroke" : "fill"},
+                                                                    {"stroke_width", 1.5}}}}));
+        }
+        const ControlPtr canvas = Control::fromMap(ctl("Canvas", 2, {{"shapes", shapes}}), &host);
+        const ColorScheme scheme = ColorScheme::baselineLight().resolved();
+        CanvasPaintEnv env;
+        env.scheme = &scheme;
+        const auto blank = [&] {
+            QImage image((QSizeF(300, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(ratio);
+            return image;
+        };
+        QImage stamped = blank(), drawn = blank();
+        {
+            QPainter p(&stamped);
+            canvas::paintShapes(p, QSizeF(300, 200), canvas->children("shapes"), env);
+        }
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const auto &[c, r, color, stroke] : circles) {
+                p.setPen(stroke ? QPen(color, 1.5) : QPen(Qt::NoPen));
+                p.setBrush(stroke ? QBrush(Qt::NoBrush) : QBrush(color));
+                p.drawEllipse(c, r, r);
+            }
+        }
+        int worst = 0;
+        qint64 total = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = stamped.pixel(x, y), b = drawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                total += d;
+            }
+        const double mean = double(total) / (drawn.width() * drawn.height());
+        QVERIFY2(worst <= worstAllowed && mean <= meanAllowed, qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
     }
 
     // A paint's "blur_image" blurs what the shape draws: a soft edge fades out past the hard one.

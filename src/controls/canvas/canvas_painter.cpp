@@ -11,7 +11,9 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace canvas {
 namespace {
@@ -229,63 +231,145 @@ QPainterPath dashPath(const QPainterPath &path, const QList<double> &pattern)
 namespace {
 
 struct ShapeDraw {
+    ShapeDraw(QPainter &p, const CanvasPaintEnv &e, QSizeF s) : painter(p), env(e), size(s) {}
+
     QPainter &painter;
     const CanvasPaintEnv &env;
     QSizeF size;
+    // Many shapes: small circles are stamped from cached images (see stamp()).
+    bool many = false;
 
-    // Canvases often draw many shapes with a few equal paints: the last few parsed, and the
-    // paint the painter is set up for, are kept.
+    // Canvases often draw many shapes with a few equal paints: the last few parsed are kept,
+    // with their pen and brush made, and the painter is only set up again for another paint.
     struct ParsedPaint {
         Value value;
         Paint paint;
+        std::optional<QList<double>> dashes;
+        QPen pen;
+        QBrush brush;
+        quint64 generation = 0; // which paint the slot holds, for the stamps made from it
     };
-    mutable QList<ParsedPaint> parsed;
-    mutable std::optional<std::pair<Paint, bool>> applied; // reset by every other change of state
+    static constexpr int kSlots = 4;
+    mutable std::array<ParsedPaint, kSlots> parsed;
+    mutable int used = 0, next = 0;
+    mutable quint64 generations = 0;
+    // The paint the painter is set up for (a slot's generation) and how; 0: unknown, reset by
+    // every other change of state.
+    mutable quint64 applied = 0;
+    mutable bool appliedStroke = false;
 
-    Paint paintOf(const Control &s) const
+    const ParsedPaint &paintOf(const Control &s) const
     {
         const Value value = s.get("paint");
-        for (const ParsedPaint &e : std::as_const(parsed))
-            if (e.value == value)
-                return e.paint;
-        Paint p = parsePaint(value, env.scheme);
-        if (parsed.size() >= 4)
-            parsed.removeFirst();
-        parsed.append({value, p});
-        return p;
-    }
-    std::optional<QList<double>> dashes(const Control &s) const
-    {
-        return parseDashPattern(s.get("paint")["stroke_dash_pattern"]);
+        for (int i = 0; i < used; ++i)
+            if (parsed[i].value == value)
+                return parsed[i];
+        ParsedPaint &slot = parsed[next];
+        next = (next + 1) % kSlots;
+        used = std::min(used + 1, kSlots);
+        slot.value = value;
+        slot.paint = parsePaint(value, env.scheme);
+        slot.dashes = parseDashPattern(value["stroke_dash_pattern"]);
+        if (slot.dashes && slot.dashes->isEmpty())
+            slot.dashes.reset();
+        slot.pen = slot.paint.pen();
+        slot.brush = slot.paint.brush();
+        slot.generation = ++generations;
+        return slot;
     }
 
-    void apply(const Paint &p, bool stroke) const
+    void apply(const ParsedPaint &pp, bool stroke) const
     {
-        if (applied && applied->second == stroke && applied->first == p)
+        if (applied == pp.generation && appliedStroke == stroke)
             return;
-        applied = std::make_pair(p, stroke);
-        painter.setRenderHint(QPainter::Antialiasing, p.antiAlias);
-        painter.setCompositionMode(compositionMode(p.blendMode));
+        const Paint &p = pp.paint;
+        if (!applied || painter.testRenderHint(QPainter::Antialiasing) != p.antiAlias)
+            painter.setRenderHint(QPainter::Antialiasing, p.antiAlias);
+        const QPainter::CompositionMode mode = compositionMode(p.blendMode);
+        if (!applied || painter.compositionMode() != mode)
+            painter.setCompositionMode(mode);
         if (stroke) {
-            painter.setPen(p.pen());
+            painter.setPen(pp.pen);
             painter.setBrush(Qt::NoBrush);
         } else {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(p.brush());
+            painter.setBrush(pp.brush);
         }
+        applied = pp.generation;
+        appliedStroke = stroke;
+    }
+
+    // Small circles drawn in great numbers are the costliest common shape to stroke one by one:
+    // each (paint, radius, position within the pixel in eighths) is drawn once into an image
+    // and then copied into place. The result differs from drawing the circle directly by at most
+    // a sixteenth of a pixel in position. Only plain anti-aliased source-over paints of one
+    // color, under a painter that only scales and moves.
+    struct StampKey {
+        quint64 generation;
+        float radius;
+        int fx, fy;
+        bool fill;
+        bool operator==(const StampKey &) const = default;
+    };
+    struct StampHash {
+        size_t operator()(const StampKey &k) const
+        {
+            return qHashMulti(0, k.generation, k.radius, k.fx, k.fy, k.fill);
+        }
+    };
+    mutable std::unordered_map<StampKey, QImage, StampHash> stamps;
+    static constexpr int kEighths = 8;
+    static constexpr double kMaxStampRadius = 24;
+
+    bool stamp(const ParsedPaint &pp, QPointF centre, double r) const
+    {
+        const Paint &p = pp.paint;
+        if (!many || p.gradient || p.blendMode != BlendMode::SrcOver || !p.antiAlias || r <= 0)
+            return false;
+        const QTransform t = painter.combinedTransform();
+        if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+            return false;
+        const bool fill = p.style != PaintingStyle::Stroke;
+        const double scale = t.m11();
+        const double reach = r * scale + (fill ? 0.0 : std::max(1.0, p.strokeWidth * scale) / 2);
+        if (reach > kMaxStampRadius)
+            return false;
+        const QPointF at = t.map(centre);
+        const qint64 qx = qRound64(at.x() * kEighths), qy = qRound64(at.y() * kEighths);
+        const qint64 ix = qx >= 0 ? qx / kEighths : -((-qx + kEighths - 1) / kEighths);
+        const qint64 iy = qy >= 0 ? qy / kEighths : -((-qy + kEighths - 1) / kEighths);
+        const int fx = int(qx - ix * kEighths), fy = int(qy - iy * kEighths);
+        const int half = int(std::ceil(reach)) + 2;
+        const StampKey key{pp.generation, float(r * scale), fx, fy, fill};
+        auto it = stamps.find(key);
+        if (it == stamps.end()) {
+            QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter sp(&image);
+                sp.setRenderHint(QPainter::Antialiasing);
+                sp.translate(half + double(fx) / kEighths, half + double(fy) / kEighths);
+                sp.scale(scale, scale);
+                sp.setPen(fill ? QPen(Qt::NoPen) : pp.pen);
+                sp.setBrush(fill ? pp.brush : QBrush(Qt::NoBrush));
+                sp.drawEllipse(QPointF(), r, r);
+            }
+            image.setDevicePixelRatio(scale);
+            it = stamps.emplace(key, std::move(image)).first;
+        }
+        if (applied && painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            applied = 0;
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(t.inverted().map(QPointF(double(ix - half), double(iy - half))), it->second);
+        return true;
     }
 
     // An outline shape: dashed when the paint has a pattern (then always stroked).
     void drawOutline(const Control &s, const QPainterPath &path, bool forceStroke = false) const
     {
-        const Paint p = paintOf(s);
-        if (auto pattern = dashes(s); pattern && !pattern->isEmpty()) {
-            apply(p, p.style == PaintingStyle::Stroke || forceStroke);
-            painter.drawPath(dashPath(path, *pattern));
-            return;
-        }
-        apply(p, forceStroke || p.style == PaintingStyle::Stroke);
-        painter.drawPath(path);
+        const ParsedPaint &pp = paintOf(s);
+        apply(pp, forceStroke || pp.paint.style == PaintingStyle::Stroke);
+        painter.drawPath(pp.dashes ? dashPath(path, *pp.dashes) : path);
     }
 
     static bool has(const Control &s, std::initializer_list<const char *> keys)
@@ -303,9 +387,9 @@ struct ShapeDraw {
     void draw(const Control &s) const
     {
         if (!s.get("paint")["blur_image"].isNil())
-            if (const Paint p = paintOf(s); p.blurImage && (p.blurImage->sigmaX > 0 || p.blurImage->sigmaY > 0)) {
+            if (const Paint p = paintOf(s).paint; p.blurImage && (p.blurImage->sigmaX > 0 || p.blurImage->sigmaY > 0)) {
                 drawBlurred(s, p);
-                applied.reset();
+                applied = 0;
                 return;
             }
         drawShape(s);
@@ -313,7 +397,7 @@ struct ShapeDraw {
         const QString &type = s.type();
         if (type != "Line"_L1 && type != "Circle"_L1 && type != "Arc"_L1 && type != "Oval"_L1 && type != "Rect"_L1
             && type != "Path"_L1)
-            applied.reset();
+            applied = 0;
     }
 
     // A shape whose paint has "blur_image" is drawn on a layer of its own, blurred, then laid
@@ -342,22 +426,24 @@ struct ShapeDraw {
             if (!has(s, {"x1", "y1", "x2", "y2"}))
                 return;
             const QLineF line(s.getDouble("x1"), s.getDouble("y1"), s.getDouble("x2"), s.getDouble("y2"));
-            if (auto pattern = dashes(s); pattern && !pattern->isEmpty()) {
+            const ParsedPaint &pp = paintOf(s);
+            if (pp.dashes) {
                 QPainterPath path(line.p1());
                 path.lineTo(line.p2());
                 drawOutline(s, path, true);
                 return;
             }
-            apply(paintOf(s), true);
+            apply(pp, true);
             painter.drawLine(line);
         } else if (type == "Circle"_L1) {
             if (!has(s, {"x", "y"}))
                 return;
             const double r = s.getDouble("radius");
             const QPointF c(s.getDouble("x"), s.getDouble("y"));
-            if (auto pattern = dashes(s); !pattern || pattern->isEmpty()) {
-                const Paint p = paintOf(s);
-                apply(p, p.style == PaintingStyle::Stroke);
+            if (const ParsedPaint &pp = paintOf(s); !pp.dashes) {
+                if (stamp(pp, c, r))
+                    return;
+                apply(pp, pp.paint.style == PaintingStyle::Stroke);
                 painter.drawEllipse(c, r, r);
                 return;
             }
@@ -395,9 +481,9 @@ struct ShapeDraw {
             painter.setCompositionMode(compositionMode(parseBlendMode(s.get("blend_mode"), BlendMode::SrcOver).value()));
             painter.fillRect(QRectF(QPointF(), size), color);
         } else if (type == "Fill"_L1) {
-            const Paint p = paintOf(s);
-            painter.setCompositionMode(compositionMode(p.blendMode));
-            painter.fillRect(QRectF(QPointF(), size), p.brush());
+            const ParsedPaint &pp = paintOf(s);
+            painter.setCompositionMode(compositionMode(pp.paint.blendMode));
+            painter.fillRect(QRectF(QPointF(), size), pp.brush);
         }
     }
 
@@ -407,8 +493,9 @@ struct ShapeDraw {
         if (points.isEmpty())
             return;
         const QString mode = s.getString("point_mode").toLower();
-        Paint p = paintOf(s);
-        apply(p, true);
+        const ParsedPaint &pp = paintOf(s);
+        const Paint &p = pp.paint;
+        apply(pp, true);
         if (mode == "lines"_L1) {
             for (qsizetype i = 0; i + 1 < points.size(); i += 2)
                 painter.drawLine(points[i], points[i + 1]);
@@ -565,7 +652,7 @@ struct ShapeDraw {
         const QImage image = env.imageOf(s);
         if (image.isNull())
             return;
-        const Paint p = paintOf(s);
+        const Paint &p = paintOf(s).paint;
         painter.setCompositionMode(compositionMode(p.blendMode));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, p.antiAlias);
         const QPointF at(s.getDouble("x"), s.getDouble("y"));
@@ -579,6 +666,9 @@ struct ShapeDraw {
 
 } // namespace
 
+// From this many shapes on, small circles are stamped (ShapeDraw::stamp()).
+constexpr qsizetype kManyShapes = 256;
+
 void paintShapes(QPainter &painter, QSizeF size, const QList<ControlPtr> &shapes, const CanvasPaintEnv &env,
                  const QImage &captured, QSizeF capturedSize)
 {
@@ -586,7 +676,8 @@ void paintShapes(QPainter &painter, QSizeF size, const QList<ControlPtr> &shapes
     painter.setClipRect(QRectF(QPointF(), size));
     if (!captured.isNull())
         painter.drawImage(QRectF(QPointF(), capturedSize), captured);
-    const ShapeDraw draw{painter, env, size};
+    ShapeDraw draw{painter, env, size};
+    draw.many = shapes.size() >= kManyShapes;
     for (const ControlPtr &shape : shapes)
         draw.draw(*shape);
     painter.restore();
