@@ -4,6 +4,7 @@
 #include "app/host.h"
 #include "app/python_runner.h"
 #include "app/renderer.h"
+#include "app/timeline.h"
 #include "models/diagnostics.h"
 #include "routing/route_state.h"
 
@@ -16,7 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+    vorn::app::timeline::mark("main");
     QGuiApplication app(argc, argv);
+    vorn::app::timeline::mark("gui_ready");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Links that arrive before the page exists wait for it; the command line may carry one.

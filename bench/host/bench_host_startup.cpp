@@ -1,9 +1,13 @@
 // Start-up of a packaged hello app to its first page frame, against a bare Qt Quick window to
-// its first frame plus a bare Python start, measured side by side in rounds.
+// its first frame (on the renderer the client picks on this machine) plus a bare Python start,
+// measured side by side in rounds. The client's timeline (VORN_TIMELINE) gives where its start
+// goes: each moment's median time since the process was started.
 //
 //   bench_host_startup                 runs the comparison
 //   bench_host_startup --bare-window   (internal) the baseline window
 //   bench_host_startup --no-display    measure on the current platform even without a display
+
+#include "app/renderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,12 +21,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
 
 namespace {
 
 int bareWindow(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    vorn::app::applyRenderer();
+    vorn::app::drawChangesWithoutIdleWait();
     QQuickWindow window;
     window.setColor(Qt::white);
     window.resize(1280, 720);
@@ -53,9 +61,17 @@ QProcessEnvironment privateHome(const QString &root)
     return env;
 }
 
-// Milliseconds from start until the marker appears on the channel; -1 on failure.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Milliseconds from start until the marker appears on the channel; -1 on failure. started (when
+// given) receives the monotonic clock's reading at the start.
 double timeUntil(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                 const QByteArray &marker, QProcess::ProcessChannel channel)
+                 const QByteArray &marker, QProcess::ProcessChannel channel, double *started = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -63,6 +79,8 @@ double timeUntil(const QString &program, const QStringList &args, const QProcess
     if (channel == QProcess::StandardOutput)
         process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
+    if (started)
+        *started = monotonicSeconds();
     timer.start();
     process.start(program, args);
     QByteArray seen;
@@ -97,6 +115,29 @@ double quantile(QList<double> values, double q)
 }
 
 double median(const QList<double> &values) { return quantile(values, 0.5); }
+
+// The moments of the timeline file, in milliseconds since started; the file is emptied.
+void takeTimeline(const QString &path, double started, std::map<QByteArray, QList<double>> &phases,
+                  QList<QByteArray> &order)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.resize(0);
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() != 2)
+            continue;
+        bool ok = false;
+        const double at = parts[1].toDouble(&ok);
+        if (!ok)
+            continue;
+        if (!order.contains(parts[0]))
+            order.append(parts[0]);
+        phases[parts[0]].append((at - started) * 1000);
+    }
+}
 
 // The middle half's width: how much the rounds disagree, unmoved by one stalled round.
 double spread(const QList<double> &values) { return quantile(values, 0.75) - quantile(values, 0.25); }
@@ -152,10 +193,17 @@ int main(int argc, char **argv)
 
     const QString client = tmp.filePath("dist/hello"); // named after the app's folder
     const QProcessEnvironment env = privateHome(tmp.path());
+    QProcessEnvironment clientEnv = env;
+    const QString timelinePath = tmp.filePath("timeline");
+    clientEnv.insert("VORN_TIMELINE", timelinePath);
     const QByteArray clientMark = VORN_PAGE_MARK;
-    const double firstLaunch = timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);
+    double started = 0;
+    const double firstLaunch = timeUntil(client, {"--debug"}, clientEnv, clientMark, QProcess::StandardError, &started);
     if (firstLaunch < 0)
         return 1;
+    std::map<QByteArray, QList<double>> firstPhases, phases;
+    QList<QByteArray> order;
+    takeTimeline(timelinePath, started, firstPhases, order);
 
     // Rounds interleave the three starts, so a busy spell of the machine hits all of them; each
     // round also gives its own ratio.
@@ -166,7 +214,8 @@ int main(int argc, char **argv)
         for (int j = 0; j < 3; ++j) {
             switch ((i + j) % 3) {
             case 0:
-                packaged << timeUntil(client, {"--debug"}, env, clientMark, QProcess::StandardError);
+                packaged << timeUntil(client, {"--debug"}, clientEnv, clientMark, QProcess::StandardError, &started);
+                takeTimeline(timelinePath, started, phases, order);
                 break;
             case 1:
                 window << timeUntil(QCoreApplication::applicationFilePath(), {"--bare-window"}, env,
@@ -185,6 +234,20 @@ int main(int argc, char **argv)
     QList<double> ratios;
     for (int i = 0; i < rounds; ++i)
         ratios << packaged[i] / (window[i] + python[i]);
+    // Where a start goes, in the order of the first round (the program's moments are marked by
+    // its own thread, beside the client's).
+    std::printf("moments since the process started (median ms over the rounds; first launch):\n");
+    for (const QByteArray &name : std::as_const(order)) {
+        const auto it = phases.find(name);
+        const auto first = firstPhases.find(name);
+        std::printf("  %-20s %8.1f   %8.1f\n", name.constData(), it == phases.end() ? -1.0 : median(it->second),
+                    first == firstPhases.end() ? -1.0 : median(first->second));
+    }
+    for (const QByteArray &name : std::as_const(order)) {
+        const auto it = phases.find(name);
+        if (it != phases.end())
+            std::printf("BENCH host_start_at_%s %.1f ms\n", name.constData(), median(it->second));
+    }
     std::printf("BENCH host_packaged_first_launch %.1f ms\n", firstLaunch);
     std::printf("BENCH host_packaged_start %.1f ms\n", median(packaged));
     std::printf("BENCH host_packaged_start_spread %.1f ms\n", spread(packaged));

@@ -5,6 +5,12 @@ goes through llvmpipe or each toolkit's own software painting; there is no GPU).
 Everything is watched from outside the apps in the same way (peers/screen.py): a drawing reported
 by the X server's damage extension whose probe pixels (the label) changed. Times:
 - first frame: from starting the process to the first drawing that shows the label;
+- whole page: from starting the process to the first drawing of the whole page. The peers build
+  every control before their window's first frame, so for them it is the first frame. Vorn builds
+  a big page in steps after its first screenful: the client writes the moment it draws the first
+  frame with nothing left to build ("page_built" in the file VORN_TIMELINE names, on the same
+  monotonic clock as ours). `RATIO buttons_10k_first_frame_vs_pyqt6_qml` compares whole pages;
+  the first screenful is printed beside it;
 - label change: from the app's stamp just before it changes the label to the first drawing that
   shows the change; ticks every 40 ms, and 1,000 changes back to back (to the one showing "done");
 - click: from the pointer's press (XTest) to the first drawing showing the handler's text;
@@ -223,9 +229,11 @@ def _stamps(path: Path) -> list[float]:
 def run_scenario(screen, peer: Peer, scenario: str, tmp: Path, common) -> dict:
     log = tmp / f"{peer.name}-{scenario}.log"
     log.unlink(missing_ok=True)
+    marks = tmp / f"{peer.name}-{scenario}.timeline"
+    marks.unlink(missing_ok=True)
     output = tmp / f"{peer.name}-{scenario}.out"
     env = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
-    env.update(peer.env, PEER_SCENARIO=scenario, PEER_LOG=str(log))
+    env.update(peer.env, PEER_SCENARIO=scenario, PEER_LOG=str(log), VORN_TIMELINE=str(marks))
     screen.watch((common.LABEL_X, common.LABEL_Y, 200, common.FONT_PX + 12))
     start = time.monotonic()
     with open(output, "w") as out:
@@ -241,6 +249,8 @@ def run_scenario(screen, peer: Peer, scenario: str, tmp: Path, common) -> dict:
             if scenario in ("hello", "buttons"):
                 figures["first_frame_ms"] = (shown - start) * 1000
                 figures["rss_mb"] = _tree_rss_mb(process.pid)
+                built = _page_built(marks) if peer.name.startswith("vorn") else shown
+                figures["page_ms"] = (max(built, shown) - start) * 1000
             elif scenario == "click":
                 figures.update(_clicks(screen, common))
             else:
@@ -262,6 +272,21 @@ def run_scenario(screen, peer: Peer, scenario: str, tmp: Path, common) -> dict:
             process.wait()
         # The next app starts on a screen without this one's window.
         _settled(screen, 5)
+
+
+def _page_built(marks: Path, timeout: float = 60) -> float:
+    """When the client drew its first frame with nothing of the page left to build."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            for line in marks.read_text().splitlines():
+                name, _, at = line.partition(" ")
+                if name == "page_built":
+                    return float(at)
+        except OSError:
+            pass
+        time.sleep(0.05)
+    raise Failed(f"the client marked no built page within {timeout:.0f} s")
 
 
 def _go(screen, common) -> float:
@@ -340,8 +365,8 @@ def _summary(values: list) -> str:
 
 
 def report(results: dict, names: list) -> None:
-    rows = [("hello", "first_frame_ms"), ("hello", "rss_mb"), ("buttons", "first_frame_ms"),
-            ("buttons", "rss_mb"), ("ticks", "tick_ms"), ("burst", "burst_ms"), ("click", "click_ms"),
+    rows = [("hello", "first_frame_ms"), ("hello", "page_ms"), ("hello", "rss_mb"), ("buttons", "first_frame_ms"),
+            ("buttons", "page_ms"), ("buttons", "rss_mb"), ("ticks", "tick_ms"), ("burst", "burst_ms"), ("click", "click_ms"),
             ("spin", "frame_interval_ms")]
     print("median [min-max] over all rounds (ticks and clicks: over every change)")
     print(f"{'':32}" + "".join(f"{name:>26}" for name in names))
@@ -367,7 +392,11 @@ def report(results: dict, names: list) -> None:
 
     ratio("hello_first_frame_vs_pyqt6_widgets", median("hello", "first_frame_ms", "vorn"),
           median("hello", "first_frame_ms", "pyqt6_widgets"))
-    ratio("buttons_10k_first_frame_vs_pyqt6_qml", median("buttons", "first_frame_ms", "vorn"),
+    # The whole page against the peers' first frame, which holds their whole page; our first
+    # screenful comes sooner and is printed beside it.
+    ratio("buttons_10k_first_frame_vs_pyqt6_qml", median("buttons", "page_ms", "vorn"),
+          median("buttons", "page_ms", "pyqt6_qml"))
+    ratio("buttons_10k_first_screenful_vs_pyqt6_qml", median("buttons", "first_frame_ms", "vorn"),
           median("buttons", "first_frame_ms", "pyqt6_qml"))
     rss = median("buttons", "rss_mb", "vorn")
     if rss is not None:
@@ -380,7 +409,8 @@ def report(results: dict, names: list) -> None:
         print(f"BENCH click_roundtrip_ms {click:.2f} ms")
     if frame is not None:
         print(f"BENCH renderer_frame_interval_ms {frame:.2f} ms")
-    for scenario, metric in (("hello", "first_frame_ms"), ("buttons", "first_frame_ms"), ("ticks", "tick_ms"),
+    for scenario, metric in (("hello", "first_frame_ms"), ("buttons", "first_frame_ms"), ("buttons", "page_ms"),
+                             ("ticks", "tick_ms"),
                              ("burst", "burst_ms"), ("click", "click_ms")):
         ratio(f"vorn_software_vs_opengl_{scenario}_{metric[:-3]}", median(scenario, metric, "vorn_software"),
               median(scenario, metric, "vorn_opengl"))

@@ -12,7 +12,7 @@ import stat
 import sys
 from typing import Callable, Optional
 
-from . import codec, websocket
+from . import codec, timeline, websocket
 from .session import Session
 
 log = logging.getLogger("vorn")
@@ -196,6 +196,7 @@ def app(main: Callable, *, host: str = "127.0.0.1", port: Optional[int] = None,
     The address is ``uds_path`` and/or ``port``; else the socket path "VORN_SERVER_SOCKET_PATH"
     (given by the packaged client), else the port "VORN_SERVER_PORT", else a free port.
     """
+    timeline.mark("program_started")
     if not logging.getLogger().handlers:
         level = logging.DEBUG if os.environ.get("VORN_DEBUG") else logging.INFO
         logging.basicConfig(level=level, format="%(levelname)s %(name)s: %(message)s")

@@ -11,7 +11,7 @@ import traceback
 import uuid
 from typing import Any, Callable, Optional
 
-from . import codec
+from . import codec, timeline
 from .controls.base import Control, InvokeError
 from .controls.page import Page
 from .events import make_event
@@ -95,6 +95,7 @@ class Session:
         if self.main_task is not None:
             log.warning("The client registered twice on one connection; ignored")
             return
+        timeline.mark("registered")
         self.page_name = body.get("page_name")
         page = body.get("page")
         if isinstance(page, dict):
@@ -195,9 +196,12 @@ class Session:
             patches, commit = self.tree.prepare()
             encoded = [codec.packb([int(Action.PATCH_CONTROL), {"id": cid, "patch": patch}]) for cid, patch in patches]
         commit()
+        first = not self.registered
         self.registered = True
         for data in encoded:
             self._send(data)
+        if first:
+            timeline.mark("page_sent")
 
     async def invoke(self, control: Control, name: str, args: Any = None, timeout: Optional[float] = 10):
         if self.closed:

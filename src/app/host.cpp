@@ -2,6 +2,7 @@
 
 #include "app/python_launcher.h"
 #include "app/screens.h"
+#include "app/timeline.h"
 #include "models/diagnostics.h"
 #include "models/errors.h"
 
@@ -14,9 +15,12 @@
 #include <QTimer>
 
 #ifdef VORN_HAVE_UI
+#include "models/control_build.h"
 #include "root/vorn_app.h"
 #include "session/vorn_backend.h"
 #endif
+
+#include <atomic>
 
 #ifndef VORN_SHOW_APP_BOOT_SCREEN
 #define VORN_SHOW_APP_BOOT_SCREEN "false"
@@ -105,6 +109,7 @@ void AppHost::prepare()
     };
     try {
         m_state = prepareApp(m_commandLine, options);
+        timeline::mark("prepared");
     } catch (const VornError &error) {
         showError(QStringLiteral("Error starting app"), error.message());
         return;
@@ -128,6 +133,7 @@ void AppHost::prepare()
         launch.consoleLogPath = m_state.consoleLogPath;
         launch.environment = m_state.environmentVariables;
         m_launcher->start(launch);
+        timeline::mark("python_launched");
     }
     showRootView();
 }
@@ -149,6 +155,7 @@ void AppHost::showRootView()
     options.title = QGuiApplication::applicationDisplayName();
     m_root->app = std::make_unique<VornAppWindow>(options);
     m_root->window = m_root->app->window();
+    timeline::mark("root_view_created");
     if (m_screens->hasWindow() && m_screens->window()->isVisible()) {
         m_root->window->setGeometry(m_screens->window()->geometry());
         m_screens->window()->hide();
@@ -185,6 +192,7 @@ void AppHost::showRootView()
         if (m_firstFrameSeen)
             return;
         m_firstFrameSeen = true;
+        timeline::mark("first_frame");
         VORN_DEBUG(QStringLiteral("First frame shown"));
         emit firstFrameShown();
     });
@@ -196,18 +204,56 @@ void AppHost::showRootView()
             if (backend->isLoading())
                 return;
             disconnect(*loaded);
+            timeline::mark("page_received");
+            watchPageBuilt();
             auto frame = std::make_shared<QMetaObject::Connection>();
             *frame = connect(m_root->window, &QQuickWindow::frameSwapped, this, [this, frame] {
                 disconnect(*frame);
                 if (m_pageShownSeen)
                     return;
                 m_pageShownSeen = true;
+                timeline::mark("page_shown");
                 VORN_DEBUG(QStringLiteral("Page shown"));
                 emit pageShown();
             });
             m_root->window->update();
         });
     }
+#endif
+}
+
+void AppHost::watchPageBuilt()
+{
+#ifdef VORN_HAVE_UI
+    // A big page is built in steps after its first screenful: "page_built" marks the first frame
+    // drawn once no step is waiting. A frame's animation pass (on this thread) sees whether
+    // anything still waits; its sync (this thread blocked, on whichever thread renders) hands
+    // that on to the swap of the same frame, even when the swap of the frame before comes late.
+    struct Watch {
+        bool complete = false;
+        std::atomic<bool> synced{false};
+        std::atomic<bool> marked{false};
+        QMetaObject::Connection animating, syncing, swapped;
+    };
+    auto watch = std::make_shared<Watch>();
+    QQuickWindow *window = m_root->window;
+    watch->animating = connect(window, &QQuickWindow::afterAnimating, this, [watch] {
+        if (deferredBuildCount() == 0)
+            watch->complete = true;
+    });
+    watch->syncing = connect(window, &QQuickWindow::beforeSynchronizing, this, [watch] {
+        if (watch->complete)
+            watch->synced = true;
+    }, Qt::DirectConnection);
+    watch->swapped = connect(window, &QQuickWindow::frameSwapped, this, [watch] {
+        if (watch->synced && !watch->marked.exchange(true)) {
+            timeline::mark("page_built");
+            QObject::disconnect(watch->animating);
+            QObject::disconnect(watch->syncing);
+            QObject::disconnect(watch->swapped);
+        }
+    }, Qt::DirectConnection);
+    window->update();
 #endif
 }
 
@@ -239,6 +285,7 @@ void AppHost::waitUntilListening(std::function<void(const QString &address)> the
         timer->stop();
         timer->deleteLater();
         VORN_DEBUG(QStringLiteral("Page address: ") + address);
+        timeline::mark("program_listening");
         then(address);
     });
     timer->start();

@@ -47,6 +47,7 @@ private:
     void prepare();
     void showRootView();
     void showError(const QString &title, const QString &text);
+    void watchPageBuilt();
     void waitUntilListening(std::function<void(const QString &address)> then);
 
     QStringList m_commandLine;

@@ -4,6 +4,7 @@
 #include <Python.h>
 
 #include "app/python_runner.h"
+#include "app/timeline.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -106,6 +107,7 @@ std::optional<QString> runOnThisThread(const QString &appPath, const QByteArray 
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status))
         return statusText(status);
+    timeline::mark("python_initialized");
 
     {
         std::lock_guard lock(state->mutex);

@@ -4,6 +4,7 @@ import asyncio
 import os
 import subprocess
 import sys
+import time
 
 import pytest
 from support import ROOT, async_test, client_env, client_path, decode_png, launch
@@ -169,6 +170,54 @@ async def test_packaged_app_runs_inside_the_client(tmp_path, serve):
     assert "main /" in out.read_text()
     # unpacked below the user's data folder, in a folder of this app's own
     assert (home / "data" / "hello" / "apps" / "hello" / ".hash").is_file()
+
+
+BIG_PAGE_APP = """
+import vorn
+
+
+def main(page):
+    page.add(vorn.Column([vorn.Text(f"line {i}") for i in range(3000)], scroll="auto"))
+
+
+vorn.app(main)
+"""
+
+
+def test_packaged_start_marks_its_timeline(tmp_path):
+    # A page too big for one step: its first screenful is drawn before the rest is built, and
+    # "page_built" marks a later frame, the first with nothing left to build.
+    app = tmp_path / "big"
+    app.mkdir()
+    (app / "main.py").write_text(BIG_PAGE_APP)
+    dist = tmp_path / "dist"
+    packed = subprocess.run([sys.executable, "-m", "vorn", "pack", str(app), "-o", str(dist), "--client",
+                             client_path()], env=dict(os.environ, PYTHONPATH=str(ROOT / "python")),
+                            capture_output=True, text=True, timeout=60)
+    assert packed.returncode == 0, packed.stderr
+    timeline = tmp_path / "timeline"
+    home = tmp_path / "home"
+    run_env = client_env(VORN_TIMELINE=str(timeline), HOME=str(home), XDG_DATA_HOME=str(home / "data"),
+                         XDG_CACHE_HOME=str(home / "cache"), XDG_CONFIG_HOME=str(home / "config"))
+    run_env.pop("PYTHONPATH", None)
+    process = subprocess.Popen([str(dist / "big")], env=run_env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        marks = {}
+        for _ in range(600):
+            if timeline.exists():
+                marks = {name: float(at) for name, at in (line.split() for line in timeline.read_text().splitlines())}
+            if "page_built" in marks or process.poll() is not None:
+                break
+            time.sleep(0.05)
+    finally:
+        process.kill()
+        process.wait()
+    assert "page_built" in marks, marks
+    # the client's moments and the program's, on one clock
+    assert marks["main"] <= marks["python_initialized"] <= marks["program_started"] <= marks["registered"]
+    assert marks["registered"] <= marks["page_sent"] <= marks["page_received"] <= marks["page_shown"]
+    assert marks["main"] <= marks["first_frame"] <= marks["page_shown"] < marks["page_built"]
 
 
 @async_test
