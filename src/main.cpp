@@ -11,13 +11,23 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
     vorn::app::timeline::mark("main");
+    // Sets a variable of this process: before any other thread runs.
+    vorn::app::drawChangesWithoutIdleWait();
+    // "--debug" turns the diagnostics on; it stays in the command line for the Python program.
+    diagnostics::setEnabled(std::find(argv + 1, argv + argc, std::string_view("--debug")) != argv + argc);
+    // A packaged app's program starts first, on its own thread, while Qt starts here.
+    const vorn::app::BuildSettings settings = vorn::app::buildSettings();
+    std::shared_ptr<vorn::app::EarlyStart> early = vorn::app::startEarly(argc, argv, settings);
+
     QGuiApplication app(argc, argv);
     vorn::app::timeline::mark("gui_ready");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -27,15 +37,13 @@ int main(int argc, char *argv[])
     QStringList commandLine = app.arguments().mid(1);
     if (const std::optional<QString> route = vorn::app::takeRouteArgument(commandLine))
         VornDeepLinkingBootstrap::pushRouteInformation(*route);
-    QStringList rest = commandLine;
-    diagnostics::setEnabled(vorn::app::takeDebugFlag(rest));
     const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
-    vorn::app::drawChangesWithoutIdleWait();
     VORN_DEBUG(QStringLiteral("Renderer: ") + renderer.reason);
 
     vorn::app::PrepareOptions options;
-    options.settings = vorn::app::buildSettings();
+    options.settings = settings;
     auto host = std::make_unique<vorn::app::AppHost>(commandLine, options);
+    host->setEarlyStart(std::move(early));
     host->start();
     const int code = app.exec();
 

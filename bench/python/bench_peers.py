@@ -274,7 +274,7 @@ def run_scenario(screen, peer: Peer, scenario: str, tmp: Path, common) -> dict:
         _settled(screen, 5)
 
 
-def _page_built(marks: Path, timeout: float = 60) -> float:
+def _page_built(marks: Path, timeout: float = 180) -> float:
     """When the client drew its first frame with nothing of the page left to build."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -12,7 +12,7 @@ import stat
 import sys
 from typing import Callable, Optional
 
-from . import codec, timeline, websocket
+from . import codec, timeline
 from .session import Session
 
 log = logging.getLogger("vorn")
@@ -138,6 +138,7 @@ class Server:
             self._end(session)
 
     async def _web_socket(self, reader, writer, head: bytes) -> None:
+        from . import websocket  # only web socket clients need it (and its imports)
         if await websocket.handshake(reader, writer, head) is None:
             return
         ws = websocket.WebSocket(reader, writer)

@@ -7,8 +7,8 @@ import inspect
 import itertools
 import logging
 import math
+import os
 import traceback
-import uuid
 from typing import Any, Callable, Optional
 
 from . import codec, timeline
@@ -53,7 +53,7 @@ class Session:
     """
 
     def __init__(self, main: Callable, send: Callable[[bytes], None], on_ready: Optional[Callable] = None):
-        self.id = uuid.uuid4().hex
+        self.id = os.urandom(16).hex()
         self._main = main
         self._send = send
         self._on_ready = on_ready

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -21,6 +22,7 @@
 #endif
 
 #include <atomic>
+#include <cstring>
 
 #ifndef VORN_SHOW_APP_BOOT_SCREEN
 #define VORN_SHOW_APP_BOOT_SCREEN "false"
@@ -94,8 +96,58 @@ void AppHost::start()
     });
 }
 
+std::shared_ptr<EarlyStart> startEarly(int argc, char **argv, const BuildSettings &settings)
+{
+    QStringList commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine.append(QString::fromLocal8Bit(argv[i]));
+    QStringList rest = commandLine;
+    takeDebugFlag(rest);
+    if (!rest.isEmpty() || settings.showAppBootScreen || argc < 1)
+        return nullptr;
+    // What the application object would give: the executable's folder and its file name.
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (executable.isEmpty())
+        return nullptr;
+    const char *slash = std::strrchr(argv[0], '/');
+    QCoreApplication::setApplicationName(QString::fromLocal8Bit(slash ? slash + 1 : argv[0]));
+    PrepareOptions options;
+    options.settings = settings;
+    options.assetsRoot = QDir(QFileInfo(executable).absolutePath()).filePath(QStringLiteral("app"));
+    options.extractDir = defaultExtractDirectory(packagedAppName(options.assetsRoot));
+    if (!archiveIsUnpacked(options.assetsRoot, options.extractDir))
+        return nullptr;
+    auto early = std::make_shared<EarlyStart>();
+    try {
+        early->state = prepareApp(commandLine, options);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    timeline::mark("prepared");
+    PythonLauncher::Options launch;
+    launch.arguments = commandLine;
+    launch.appDir = early->state.appDir;
+    launch.consoleLogPath = early->state.consoleLogPath;
+    launch.environment = early->state.environmentVariables;
+    early->program = EarlyProgram::start(launch);
+    if (!early->program) {
+        QDir(early->state.privateDir).removeRecursively();
+        return nullptr;
+    }
+    timeline::mark("python_launched");
+    VORN_DEBUG(QStringLiteral("The program starts before the window"));
+    return early;
+}
+
 void AppHost::prepare()
 {
+    if (m_early) {
+        m_state = m_early->state;
+        startLauncher([this](PythonLauncher *launcher) { launcher->adopt(m_early->program); });
+        m_early.reset();
+        showRootView();
+        return;
+    }
     PrepareOptions options = m_options;
     // Unpacking a big archive takes a while: say how far it got (and keep the screen alive).
     QElapsedTimer sinceShown;
@@ -119,23 +171,30 @@ void AppHost::prepare()
     }
 
     if (!m_state.developerMode) {
-        m_launcher = new PythonLauncher(this);
-        connect(m_launcher, &PythonLauncher::exitRequested, this, [](int code) {
-            QCoreApplication::exit(code);
+        startLauncher([this](PythonLauncher *launcher) {
+            PythonLauncher::Options launch;
+            launch.arguments = m_commandLine;
+            launch.appDir = m_state.appDir;
+            launch.consoleLogPath = m_state.consoleLogPath;
+            launch.environment = m_state.environmentVariables;
+            launcher->start(launch);
+            timeline::mark("python_launched");
         });
-        connect(m_launcher, &PythonLauncher::failed, this, [this](const QString &text) {
-            m_programEnded = true;
-            showError(QStringLiteral("Error running app"), text);
-        });
-        PythonLauncher::Options launch;
-        launch.arguments = m_commandLine;
-        launch.appDir = m_state.appDir;
-        launch.consoleLogPath = m_state.consoleLogPath;
-        launch.environment = m_state.environmentVariables;
-        m_launcher->start(launch);
-        timeline::mark("python_launched");
     }
     showRootView();
+}
+
+void AppHost::startLauncher(const std::function<void(PythonLauncher *)> &run)
+{
+    m_launcher = new PythonLauncher(this);
+    connect(m_launcher, &PythonLauncher::exitRequested, this, [](int code) {
+        QCoreApplication::exit(code);
+    });
+    connect(m_launcher, &PythonLauncher::failed, this, [this](const QString &text) {
+        m_programEnded = true;
+        showError(QStringLiteral("Error running app"), text);
+    });
+    run(m_launcher);
 }
 
 void AppHost::showRootView()

@@ -15,8 +15,23 @@ class QQuickWindow;
 
 namespace vorn::app {
 
+class EarlyProgram;
 class PythonLauncher;
 class StartupScreens;
+
+// A packaged start begun before the application object exists: its start-up state and its
+// program, already running.
+struct EarlyStart {
+    StartupState state;
+    std::shared_ptr<EarlyProgram> program;
+};
+
+// Prepares a packaged app whose archive is unpacked already and starts its program, from main()
+// before the QGuiApplication is made, so that the interpreter's start and the program's imports
+// overlap Qt's start, the window's and the QML engine's. Null when the start waits for the
+// application object as before: developer mode or other arguments, a boot screen, an archive to
+// unpack, or any failure (the usual start then meets it and shows it).
+std::shared_ptr<EarlyStart> startEarly(int argc, char **argv, const BuildSettings &settings);
 
 // The build-time settings of this build (fixed when the application is packaged).
 BuildSettings buildSettings();
@@ -30,6 +45,9 @@ public:
     // commandLine: the arguments after the program name, "--debug" included.
     AppHost(const QStringList &commandLine, const PrepareOptions &options, QObject *parent = nullptr);
     ~AppHost() override;
+
+    // Takes over a start begun before the application object (call it before start()).
+    void setEarlyStart(std::shared_ptr<EarlyStart> early) { m_early = std::move(early); }
 
     // Runs start-up from the event loop.
     void start();
@@ -45,6 +63,7 @@ signals:
 
 private:
     void prepare();
+    void startLauncher(const std::function<void(PythonLauncher *)> &run);
     void showRootView();
     void showError(const QString &title, const QString &text);
     void watchPageBuilt();
@@ -53,6 +72,7 @@ private:
     QStringList m_commandLine;
     PrepareOptions m_options;
     StartupState m_state;
+    std::shared_ptr<EarlyStart> m_early;
     bool m_showWindow = true;
     bool m_firstFrameSeen = false;
     bool m_pageShownSeen = false;

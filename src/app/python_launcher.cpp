@@ -15,6 +15,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace vorn::app {
 
 namespace {
@@ -240,11 +246,42 @@ PythonLauncher::~PythonLauncher() = default;
 
 void PythonLauncher::setRunner(Runner runner) { m_runner = std::move(runner); }
 
+namespace {
+
+QByteArray newToken()
+{
+    quint64 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    return QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+}
+
+// Hands the program, its environment with the callback's address and token, and the bootstrap
+// script to the runner.
+void runProgram(const PythonLauncher::Runner &runner, const PythonLauncher::Options &options, quint16 port,
+                const QByteArray &token, PythonLauncher::Done done)
+{
+    PythonLauncher::Environment env = options.environment;
+    env.append({QString::fromLatin1(PythonLauncher::addressVariable), QStringLiteral("127.0.0.1:%1").arg(port)});
+    env.append({QString::fromLatin1(PythonLauncher::tokenVariable), QString::fromLatin1(token)});
+    runner(QDir(options.appDir).filePath(QStringLiteral("main.pyc")), env,
+           bootstrapScript(options.consoleLogPath, options.arguments), std::move(done));
+}
+
+} // namespace
+
+PythonLauncher::Done PythonLauncher::doneHere()
+{
+    QPointer<PythonLauncher> self(this);
+    return [self](const std::optional<QString> &error) {
+        // Runs on the interpreter thread: hop over to ours.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, error] { if (self) self->onRunnerDone(error); }, Qt::QueuedConnection);
+    };
+}
+
 void PythonLauncher::start(const Options &options)
 {
     m_consoleLogPath = options.consoleLogPath;
-    const QString script = bootstrapScript(options.consoleLogPath, options.arguments);
-
     m_server = new QTcpServer(this);
     if (!m_server->listen(QHostAddress::LocalHost, 0)) {
         const QString why = m_server->errorString();
@@ -253,22 +290,76 @@ void PythonLauncher::start(const Options &options)
     }
     VORN_DEBUG(QStringLiteral("Python output TCP Server is listening on port %1").arg(m_server->serverPort()));
     connect(m_server, &QTcpServer::newConnection, this, &PythonLauncher::onNewConnection);
+    m_token = newToken();
+    runProgram(m_runner, options, m_server->serverPort(), m_token, doneHere());
+}
 
-    quint64 random[4];
-    QRandomGenerator::system()->fillRange(random);
-    m_token = QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+struct EarlyProgram::Report {
+    std::mutex mutex;
+    bool ended = false;
+    std::optional<QString> error;
+    PythonLauncher::Done forward; // set once a launcher adopted the program
+};
 
-    Environment env = options.environment;
-    env.append({QString::fromLatin1(addressVariable), QStringLiteral("127.0.0.1:%1").arg(m_server->serverPort())});
-    env.append({QString::fromLatin1(tokenVariable), QString::fromLatin1(m_token)});
+std::shared_ptr<EarlyProgram> EarlyProgram::start(const PythonLauncher::Options &options, PythonLauncher::Runner runner)
+{
+    std::shared_ptr<EarlyProgram> program(new EarlyProgram);
+    program->m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (program->m_socket < 0 || ::bind(program->m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(program->m_socket, 8) != 0
+        || ::getsockname(program->m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return nullptr;
+    program->m_token = newToken();
+    program->m_consoleLogPath = options.consoleLogPath;
+    program->m_report = std::make_shared<Report>();
+    if (!runner) {
+        runner = [](const QString &appPath, const PythonLauncher::Environment &env, const QString &script,
+                    PythonLauncher::Done done) {
+            VendrelPython::instance().runProgram(appPath, env, script, std::move(done));
+        };
+    }
+    runProgram(runner, options, ntohs(address.sin_port), program->m_token,
+               [report = program->m_report](const std::optional<QString> &error) {
+                   std::lock_guard lock(report->mutex);
+                   report->ended = true;
+                   report->error = error;
+                   if (report->forward)
+                       report->forward(error);
+               });
+    return program;
+}
 
-    QPointer<PythonLauncher> self(this);
-    m_runner(QDir(options.appDir).filePath(QStringLiteral("main.pyc")), env, script,
-             [self](const std::optional<QString> &error) {
-                 // Runs on the interpreter thread: hop over to ours.
-                 QMetaObject::invokeMethod(
-                     QCoreApplication::instance(), [self, error] { if (self) self->onRunnerDone(error); }, Qt::QueuedConnection);
-             });
+EarlyProgram::~EarlyProgram()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+void PythonLauncher::adopt(const std::shared_ptr<EarlyProgram> &program)
+{
+    m_server = new QTcpServer(this);
+    const int socket = std::exchange(program->m_socket, -1);
+    if (!m_server->setSocketDescriptor(socket)) {
+        ::close(socket);
+        const QString why = m_server->errorString();
+        QMetaObject::invokeMethod(this, [this, why] { finishWithError(why); }, Qt::QueuedConnection);
+        return;
+    }
+    VORN_DEBUG(QStringLiteral("Python output TCP Server is listening on port %1").arg(m_server->serverPort()));
+    connect(m_server, &QTcpServer::newConnection, this, &PythonLauncher::onNewConnection);
+    // A connection that waits in the queue already is announced as soon as the loop runs.
+    m_token = program->m_token;
+    m_consoleLogPath = program->m_consoleLogPath;
+    const Done done = doneHere();
+    std::lock_guard lock(program->m_report->mutex);
+    if (program->m_report->ended)
+        done(program->m_report->error);
+    else
+        program->m_report->forward = done;
 }
 
 void PythonLauncher::onNewConnection()

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpServer;
@@ -35,6 +36,8 @@ QString pythonArgvLiteral(const QStringList &arguments);
 // never searched for placeholders again.
 QString bootstrapScript(const QString &consoleLogPath, const QStringList &arguments,
                         const QString &moduleName = QStringLiteral("main"));
+
+class EarlyProgram;
 
 class PythonLauncher : public QObject {
     Q_OBJECT
@@ -61,6 +64,10 @@ public:
     // Binds the callback server and starts the program. Failures arrive as failed().
     void start(const Options &options);
 
+    // Takes over a program started before this launcher (and the application object) existed:
+    // its callback socket, its token and its end, even one that came already.
+    void adopt(const std::shared_ptr<EarlyProgram> &program);
+
     static constexpr int failureExitCode = 100;
     static constexpr const char *tokenVariable = "VORN_PYTHON_CALLBACK_TOKEN";
     static constexpr const char *addressVariable = "VORN_PYTHON_CALLBACK_SOCKET_ADDR";
@@ -86,7 +93,8 @@ private:
     void onRunnerDone(const std::optional<QString> &error);
     void closeOutServer();
     void finishWithError(const QString &text);
-
+    // The runner's report, on whichever thread, brought over to this launcher.
+    Done doneHere();
 
     Runner m_runner;
     QTcpServer *m_server = nullptr;
@@ -99,6 +107,30 @@ private:
     std::optional<QString> m_runnerError;
     bool m_verifiedSeen = false;
     bool m_done = false;
+};
+
+// A program started before the application object exists, so that the interpreter's start
+// overlaps the client's own: the callback socket listens already (the bootstrap's connection waits
+// in its queue), the program runs, and the runner's report waits here until a launcher adopts it.
+class EarlyProgram {
+public:
+    // Binds the callback socket and hands the program to the runner (the embedded interpreter
+    // when none is given). Null when the socket cannot be bound.
+    static std::shared_ptr<EarlyProgram> start(const PythonLauncher::Options &options,
+                                               PythonLauncher::Runner runner = {});
+    ~EarlyProgram();
+
+    EarlyProgram(const EarlyProgram &) = delete;
+    EarlyProgram &operator=(const EarlyProgram &) = delete;
+
+private:
+    EarlyProgram() = default;
+    friend class PythonLauncher;
+    struct Report;
+    int m_socket = -1;                 // the listening callback socket until a launcher takes it
+    QByteArray m_token;
+    QString m_consoleLogPath;
+    std::shared_ptr<Report> m_report;  // shared with the runner's callback
 };
 
 } // namespace vorn::app

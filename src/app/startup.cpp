@@ -8,9 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QStandardPaths>
-#include <QTcpServer>
 
 #include <zip.h>
 
@@ -229,6 +227,12 @@ void unzipArchive(const QString &zipPath, const QString &targetDir, const Unpack
     }
 }
 
+bool archiveIsUnpacked(const QString &assetsRoot, const QString &targetDir)
+{
+    const QString expectedHash = readTrimmed(QDir(assetsRoot).filePath(QStringLiteral("app.zip.hash")));
+    return !expectedHash.isEmpty() && readTrimmed(QDir(targetDir).filePath(QStringLiteral(".hash"))) == expectedHash;
+}
+
 ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDir, const UnpackProgress &progress)
 {
     const QDir assets(assetsRoot);
@@ -237,8 +241,7 @@ ExtractResult extractAssetZip(const QString &assetsRoot, const QString &targetDi
     const QString hashFile = target.filePath(QStringLiteral(".hash"));
 
     if (target.exists()) {
-        const QString storedHash = readTrimmed(hashFile);
-        if (!expectedHash.isEmpty() && storedHash == expectedHash) {
+        if (archiveIsUnpacked(assetsRoot, targetDir)) {
             VORN_DEBUG(QStringLiteral("Application archive already unpacked to ") + targetDir);
             return {targetDir, true};
         }
@@ -310,12 +313,20 @@ bool processListensOn(quint16 port)
 
 quint16 getUnusedPort()
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        throw VornError(QStringLiteral("cannot find a free port: ") + server.errorString());
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
+    // Plain sockets: start-up may run before the application object (and its event loop) exists.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    const QString why = QString::fromLocal8Bit(strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw VornError(QStringLiteral("cannot find a free port: ") + why);
+    return ntohs(address.sin_port);
 }
 
 void writePidFile(const QString &path)

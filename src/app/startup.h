@@ -58,6 +58,10 @@ inline constexpr qint64 kMaxUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;
 inline constexpr qint64 kMaxCompressionRatio = 200;
 inline constexpr qint64 kRatioCheckedFrom = 1024 * 1024;
 
+// True when targetDir/.hash holds the (non-empty) content of <assetsRoot>/app.zip.hash: the
+// archive is unpacked there already.
+bool archiveIsUnpacked(const QString &assetsRoot, const QString &targetDir);
+
 // Unpacks <assetsRoot>/app.zip into targetDir unless targetDir/.hash already holds the
 // (non-empty) content of <assetsRoot>/app.zip.hash. Throws VornError when unpacking fails; the
 // target directory is then removed.
@@ -78,7 +82,8 @@ QString createPrivateFolder();
 // that someone else took between our choice and the program's bind is not.
 bool processListensOn(quint16 port);
 
-// A TCP port on 127.0.0.1 that was free a moment ago. Throws VornError.
+// A TCP port on 127.0.0.1 that was free a moment ago (no application object needed). Throws
+// VornError.
 quint16 getUnusedPort();
 
 // Creates or truncates the file and writes the decimal process id. Throws VornError.

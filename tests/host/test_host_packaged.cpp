@@ -12,6 +12,8 @@
 
 namespace {
 
+const QByteArray kEarlyStart = "The program starts before the window";
+
 QByteArray compilePython(const QByteArray &source, const QString &workDir)
 {
     const QString py = workDir + "/main.py";
@@ -154,9 +156,14 @@ private slots:
         QTemporaryDir tmp;
         Client client(tmp.path());
         QVERIFY(client.packageProgram(program, "h1"));
-        client.start();
-        QVERIFY2(client.finished(), client.stderrText().constData());
-        QCOMPARE(client.exitCode(), code);
+        // The first start unpacks the archive, then starts the program; the next one finds it
+        // unpacked and starts the program before Qt's own start.
+        for (const bool early : {false, true}) {
+            client.start();
+            QVERIFY2(client.finished(), client.stderrText().constData());
+            QCOMPARE(client.exitCode(), code);
+            QCOMPARE(client.stderrText().contains(kEarlyStart), early);
+        }
     }
 
     void exceptionKeepsClientAlive()
@@ -164,12 +171,16 @@ private slots:
         QTemporaryDir tmp;
         Client client(tmp.path());
         QVERIFY(client.packageProgram("1 / 0\n", "h1"));
-        client.start();
-        QVERIFY2(client.waitForOutput("Error running app: "), client.stderrText().constData());
-        QVERIFY2(client.waitForOutput("ZeroDivisionError: division by zero"), client.stderrText().constData());
-        QVERIFY(client.stderrText().contains("Traceback (most recent call last):"));
-        QTest::qWait(300);
-        QVERIFY(client.running());
+        for (const bool early : {false, true}) {
+            client.start();
+            QVERIFY2(client.waitForOutput("Error running app: "), client.stderrText().constData());
+            QVERIFY2(client.waitForOutput("ZeroDivisionError: division by zero"), client.stderrText().constData());
+            QVERIFY(client.stderrText().contains("Traceback (most recent call last):"));
+            QCOMPARE(client.stderrText().contains(kEarlyStart), early);
+            QTest::qWait(300);
+            QVERIFY(client.running());
+            client.kill();
+        }
     }
 
     void hashDecidesUnpacking()

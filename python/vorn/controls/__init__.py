@@ -8,13 +8,13 @@ them up.
 """
 
 import importlib
-import pkgutil
+import os
 
 from .base import Control, InvokeError, WireError
 
 __all__ = ["Control", "InvokeError", "WireError"]
 
-for _module in sorted(m.name for m in pkgutil.iter_modules(__path__)):
+for _module in sorted(name[:-3] for name in os.listdir(__path__[0]) if name.endswith(".py")):
     if _module == "base" or _module.startswith("_"):
         continue
     _loaded = importlib.import_module(f".{_module}", __name__)

@@ -200,24 +200,27 @@ def test_packaged_start_marks_its_timeline(tmp_path):
     run_env = client_env(VORN_TIMELINE=str(timeline), HOME=str(home), XDG_DATA_HOME=str(home / "data"),
                          XDG_CACHE_HOME=str(home / "cache"), XDG_CONFIG_HOME=str(home / "config"))
     run_env.pop("PYTHONPATH", None)
-    process = subprocess.Popen([str(dist / "big")], env=run_env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
-        marks = {}
-        for _ in range(600):
-            if timeline.exists():
-                marks = {name: float(at) for name, at in (line.split() for line in timeline.read_text().splitlines())}
-            if "page_built" in marks or process.poll() is not None:
-                break
-            time.sleep(0.05)
-    finally:
-        process.kill()
-        process.wait()
-    assert "page_built" in marks, marks
-    # the client's moments and the program's, on one clock
-    assert marks["main"] <= marks["python_initialized"] <= marks["program_started"] <= marks["registered"]
-    assert marks["registered"] <= marks["page_sent"] <= marks["page_received"] <= marks["page_shown"]
-    assert marks["main"] <= marks["first_frame"] <= marks["page_shown"] < marks["page_built"]
+    # The first start unpacks the archive; the second starts the program before the window.
+    for _ in range(2):
+        timeline.unlink(missing_ok=True)
+        process = subprocess.Popen([str(dist / "big")], env=run_env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            marks = {}
+            for _ in range(600):
+                if timeline.exists():
+                    marks = {name: float(at) for name, at in (line.split() for line in timeline.read_text().splitlines())}
+                if "page_built" in marks or process.poll() is not None:
+                    break
+                time.sleep(0.05)
+        finally:
+            process.kill()
+            process.wait()
+        assert "page_built" in marks, marks
+        # the client's moments and the program's, on one clock
+        assert marks["main"] <= marks["python_initialized"] <= marks["program_started"] <= marks["registered"]
+        assert marks["registered"] <= marks["page_sent"] <= marks["page_received"] <= marks["page_shown"]
+        assert marks["main"] <= marks["first_frame"] <= marks["page_shown"] < marks["page_built"]
 
 
 @async_test
