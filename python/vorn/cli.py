@@ -6,6 +6,7 @@ from __future__ import annotations
 import argparse
 import asyncio
 import hashlib
+import importlib.util
 import io
 import os
 import py_compile
@@ -245,6 +246,7 @@ def build_archive(app_dir: Path, skip: Optional[Path] = None) -> bytes:
         entries["main.pyc"] = pyc.read_bytes()
     for arcname, path in bundled_files():
         entries.setdefault(arcname, path.read_bytes())
+    entries.update(_compiled(entries))
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
         for name in sorted(entries):
@@ -255,11 +257,32 @@ def build_archive(app_dir: Path, skip: Optional[Path] = None) -> bytes:
     return out.getvalue()
 
 
+def _compiled(entries: dict) -> dict:
+    """The modules' bytecode, where this interpreter's imports look for it (__pycache__, named with
+    its tag): the first start of a packed app then compiles nothing. Unchecked, as the unpacked
+    folder never changes without a new archive; another interpreter ignores them. A module that
+    does not compile is left to fail where it is imported."""
+    compiled = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for arcname, data in entries.items():
+            if not arcname.endswith(".py"):
+                continue
+            source = Path(tmp) / "module.py"
+            source.write_bytes(data)
+            cached = importlib.util.cache_from_source(arcname)
+            try:
+                py_compile.compile(str(source), cfile=str(Path(tmp) / "module.pyc"), dfile=arcname, doraise=True,
+                                   invalidation_mode=py_compile.PycInvalidationMode.UNCHECKED_HASH)
+            except py_compile.PyCompileError:
+                continue
+            compiled[cached] = (Path(tmp) / "module.pyc").read_bytes()
+    return compiled
+
+
 def bundled_files():
     """(archive name, file) of this package and of its pure-Python dependencies. Compiled
     extension modules are left out: msgpack then runs on its pure-Python implementation, which
     works with whatever interpreter the client embeds."""
-    import importlib
     packages = [PACKAGE_DIR] + [Path(importlib.import_module(name).__file__).parent for name in BUNDLED]
     for folder in packages:
         for path in sorted(folder.rglob("*.py")):

@@ -170,8 +170,14 @@ def test_pack_makes_an_archive_the_embedded_program_can_run(fake_client, tmp_pat
         names = set(archive.namelist())
         assert {"main.pyc", "helper.py", "assets/logo.txt", "vorn/__init__.py", "vorn/session.py",
                 "vorn/controls/base.py", "vorn/icons.py", "msgpack/__init__.py", "msgpack/fallback.py"} <= names
-        assert "main.py" not in names and not any(n.startswith(("dist/", "__pycache__")) for n in names)
-        assert not any(n.endswith(".so") or "__pycache__" in n for n in names)
+        assert "main.py" not in names and not any(n.startswith("dist/") for n in names)
+        assert not any(n.endswith(".so") for n in names)
+        # bytecode compiled from the packed sources, never a cache found in the app's folder
+        for module in ("helper.py", "vorn/session.py", "msgpack/fallback.py"):
+            cached = archive.read(importlib.util.cache_from_source(module))
+            assert cached[:4] == importlib.util.MAGIC_NUMBER and cached != b"stale"
+        assert {n for n in names if "__pycache__" in n} == {importlib.util.cache_from_source(n)
+                                                            for n in names if n.endswith(".py")}
         # the compiled entry is a code object of this interpreter holding the app's main()
         pyc = archive.read("main.pyc")
         assert pyc[:4] == importlib.util.MAGIC_NUMBER
