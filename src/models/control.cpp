@@ -39,10 +39,13 @@ std::vector<std::weak_ptr<Control>> &heldNotifications()
 
 // Building in steps (IncrementalBuild): the lists of controls whose tail still waits as plain
 // maps, a stack so that the latest (the deepest, in the page's order) goes on first.
+// The built part is in the owner's properties; the rest stays in the received list (shared, not
+// copied: a list of 100,000 rows costs nothing more to defer than one of 1,000).
 struct DeferredList {
     std::weak_ptr<Control> owner; // the control whose properties hold the list
-    const ValueList *list;        // the list, known by its address (a change makes a new one)
-    qsizetype next;               // its first element not built yet
+    const ValueList *list;        // the built part, known by its address (a change makes a new one)
+    Value source;                 // the list as received
+    qsizetype next;               // the first element of `source` not built yet
     qsizetype total;              // elements that waited at first
 };
 thread_local std::vector<DeferredList> g_deferred;
@@ -51,6 +54,18 @@ thread_local int g_buildDepth = 0;         // fromMap() calls running
 thread_local bool g_finishing = false;
 thread_local bool g_stepScheduled = false;
 thread_local qsizetype g_stepBudget = 256; // controls per step, adapted to the step's cost
+thread_local qsizetype g_listCap = -1;     // controls the next list builds at most now; negative: any
+// A list that builds views only for what is in view needs only its first screenful and cache
+// extent now, whatever the build's budget: rows of 20 pixels fill a tall window with a few dozen.
+constexpr qsizetype kVirtualListUpFront = 150;
+
+bool buildsOnDemand(const QString &type, const ValueMap &map)
+{
+    if (type != u"ListView" && type != u"GridView" && type != u"ReorderableListView")
+        return false;
+    const Value *onDemand = map.find("build_controls_on_demand");
+    return !onDemand || !onDemand->isBool() || onDemand->toBool();
+}
 constexpr qint64 kStepTargetNs = 10'000'000;
 constexpr int kStepGapMs = 16;
 
@@ -259,11 +274,14 @@ ControlPtr Control::fromMap(const ValueMap &map, ControlHost *host, const Contro
         ~BuildingDone() { c.m_building = false; }
     } buildingDone{*control};
     control->m_properties.reserve(map.size() - 2);
+    const bool virtualList = g_buildBudget >= 0 && buildsOnDemand(*control->m_type, map);
     for (const auto &[key, value] : map) {
         if (key.isString()) {
             const QByteArrayView k = key.utf8();
             if (k == "_c" || k == "_i")
                 continue;
+            if (virtualList && k == "controls")
+                g_listCap = kVirtualListUpFront;
         }
         control->m_properties.append(internKey(key), transformIfControl(value, control, host));
     }
@@ -345,21 +363,21 @@ Value Control::transformIfControl(const Value &value, const ControlPtr &parent, 
     }
     case Value::Type::List: {
         const ValueList &list = value.list();
+        const qsizetype cap = std::exchange(g_listCap, -1); // for this list, not the ones inside
         ValueList out;
-        out.reserve(list.size());
         const size_t below = g_deferred.size(); // lists deferred meanwhile come earlier in the page
         qsizetype i = 0;
         for (; i < list.size(); ++i) {
-            if (g_buildBudget == 0 && parent && isControlMap(list.at(i)))
+            if ((g_buildBudget == 0 || (cap >= 0 && i >= cap)) && parent && isControlMap(list.at(i)))
                 break; // the rest waits for the next steps
+            if (i == 0)
+                out.reserve(cap >= 0 ? std::min(cap, list.size()) : list.size());
             out.append(transformIfControl(list.at(i), parent, host));
         }
         if (i == list.size())
             return Value(std::move(out));
-        for (qsizetype j = i; j < list.size(); ++j)
-            out.append(list.at(j));
         Value result(std::move(out));
-        g_deferred.insert(g_deferred.begin() + qsizetype(below), {parent, &result.list(), i, list.size() - i});
+        g_deferred.insert(g_deferred.begin() + qsizetype(below), {parent, &result.list(), value, i, list.size() - i});
         scheduleStep();
         return result;
     }
@@ -465,11 +483,8 @@ QList<ControlPtr> Control::children(QByteArrayView name) const
         return out;
     if (v.isList()) {
         out.reserve(v.list().size());
-        for (const Value &e : v.list()) {
-            if (isControlMap(e))
-                break; // the tail still waiting to be built (IncrementalBuild)
+        for (const Value &e : v.list())
             take(e);
-        }
     } else {
         take(v);
     }
@@ -946,23 +961,23 @@ void resumeTopList(QList<ControlPtr> &grown)
     }
     ControlHost *host = owner->host();
     ValueList &list = slot->listRef(); // detaches a list shared with a reader's copy
+    const Value source = g_deferred[k].source; // held: the entry may move while building
+    const ValueList &raw = source.list();
     qsizetype next = g_deferred[k].next;
-    while (next < list.size() && g_buildBudget != 0 && g_deferred.size() == k + 1) {
-        const Value raw = list.at(next);
+    while (next < raw.size() && g_buildBudget != 0 && g_deferred.size() == k + 1) {
         try {
-            list[next] = Control::transformIfControl(raw, owner, host);
-            ++next;
+            list.append(Control::transformIfControl(raw.at(next), owner, host));
         } catch (const std::exception &e) {
             VORN_DEBUG(QStringLiteral("Dropping a control of %1(%2) that cannot be built: %3")
                            .arg(owner->type())
                            .arg(owner->id())
                            .arg(QString::fromUtf8(e.what())));
-            list.remove(next);
         }
+        ++next;
     }
     if (!grown.contains(owner))
         grown.append(owner);
-    if (next >= list.size()) {
+    if (next >= raw.size()) {
         g_deferred.erase(g_deferred.begin() + qsizetype(k));
     } else {
         g_deferred[k].list = &list;

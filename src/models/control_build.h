@@ -13,12 +13,15 @@ Value transformReplacing(Value *slot, const Value &value, const ControlPtr &pare
 
 // Big trees in steps. While an IncrementalBuild is alive (the session keeps one while it applies
 // a message), building stops after about `controls` new controls: the rest of every list of
-// controls being built stays as plain maps, and is built in later turns of the event loop, about
+// controls being built waits, as received, and is built in later turns of the event loop, about
 // ten milliseconds at a time, each step notifying the controls whose lists grew. So the first
-// screenful shows and the window keeps answering (input, paints) while a big page is built.
-// Meanwhile readers see the built part (Control::children() skips the maps still waiting), and
-// looking up an id that is not built yet builds everything first. A waiting control that turns
-// out bad (no "_c", an id already taken) is dropped from its list with a diagnostic.
+// screenful shows and the window keeps answering (input, paints) while a big page is built. A
+// list that builds views only for what is in view (ListView, GridView, ReorderableListView
+// unless "build_controls_on_demand" is false) builds no more than its first screenful or so now,
+// whatever the budget left: the rest of the page comes first.
+// Meanwhile readers see the built part (a list holds only its built controls), and looking up
+// an id that is not built yet builds everything first. A waiting control that turns out bad (no
+// "_c", an id already taken) is dropped from its list with a diagnostic.
 class IncrementalBuild {
 public:
     explicit IncrementalBuild(qsizetype controls = 1000);

@@ -531,6 +531,48 @@ private slots:
         QCOMPARE(again->children("controls").size(), 500);
     }
 
+    // A list that builds views only for what is in view builds its first screenful or so at once,
+    // however big the budget: the controls after it come first, its tail in the later steps. One
+    // that builds everything up front takes what the budget gives.
+    void virtualListsBuildTheirFirstScreenfulFirst()
+    {
+        struct Case {
+            const char *type;
+            Value onDemand;
+            bool capped;
+        };
+        const Case cases[] = {
+            {"ListView", Value(), true},
+            {"GridView", Value(true), true},
+            {"ReorderableListView", Value(), true},
+            {"ListView", Value(false), false},
+            {"Column", Value(), false},
+        };
+        for (const Case &k : cases) {
+            ControlHost host;
+            ValueList items;
+            for (int i = 0; i < 2000; ++i)
+                items.append(ctl("Text", 100 + i));
+            ValueMap list = ctl(k.type, 2, {{"controls", items}});
+            if (!k.onDemand.isNil())
+                list.append("build_controls_on_demand", k.onDemand);
+            ControlPtr column;
+            {
+                const IncrementalBuild steps(1000);
+                column = Control::fromMap(ctl("Column", 1, {{"controls", ValueList{list, ctl("Text", 3)}}}), &host);
+            }
+            const ControlPtr built = column->children("controls").first();
+            const qsizetype first = built->children("controls").size();
+            QVERIFY2(k.capped ? first >= 40 && first <= 200 : first >= 900 && first < 2000, k.type);
+            // The control after a capped list is there; after the others it waits with their tail.
+            QCOMPARE(column->children("controls").size(), k.capped ? 2 : 1);
+            QTRY_COMPARE_WITH_TIMEOUT(deferredBuildCount(), qsizetype(0), 60000);
+            const QList<ControlPtr> all = built->children("controls");
+            QCOMPARE(all.size(), 2000);
+            QCOMPARE(all.last()->id(), 2099);
+        }
+    }
+
     void typeNamesOutsideTheVocabularyAreNotKept()
     {
         ControlHost host;
