@@ -35,7 +35,9 @@ int bareWindow(int argc, char **argv)
     window.setColor(Qt::white);
     window.resize(1280, 720);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&app] {
-        std::fputs("FIRST_FRAME\n", stdout);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("FIRST_FRAME %.6f\n", double(now.tv_sec) + double(now.tv_nsec) / 1e9);
         std::fflush(stdout);
         app.quit();
     });
@@ -68,19 +70,33 @@ double monotonicSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Milliseconds from start until the marker appears on the channel; -1 on failure. started (when
-// given) receives the monotonic clock's reading at the start.
+// The monotonic time written after "<marker> " in text, or -1.
+double markedTime(const QByteArray &text, const QByteArray &marker)
+{
+    const qsizetype at = text.indexOf(marker + ' ');
+    if (at < 0)
+        return -1;
+    const qsizetype from = at + marker.size() + 1;
+    const qsizetype end = text.indexOf('\n', from);
+    if (end < 0)
+        return -1;
+    bool ok = false;
+    const double seconds = text.mid(from, end - from).trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+// Milliseconds from the start of the program until the moment it marks: a line "<marker>
+// <monotonic seconds>" on its standard output, or in markFile when one is given (the moment is
+// taken in the program, so the reading side's own delays do not count); without a marker,
+// until the program has ended. -1 on failure. started receives the clock's reading at the start.
 double timeUntil(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                 const QByteArray &marker, QProcess::ProcessChannel channel, double *started = nullptr)
+                 const QByteArray &marker, double &started, const QString &markFile = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.setReadChannel(channel);
-    if (channel == QProcess::StandardOutput)
-        process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
-    if (started)
-        *started = monotonicSeconds();
+    started = monotonicSeconds();
     timer.start();
     process.start(program, args);
     QByteArray seen;
@@ -91,16 +107,25 @@ double timeUntil(const QString &program, const QStringList &args, const QProcess
                 elapsed = timer.nsecsElapsed() / 1e6;
             break;
         }
-        if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
-            break;
-        seen += channel == QProcess::StandardOutput ? process.readAllStandardOutput() : process.readAllStandardError();
-        if (seen.contains(marker)) {
-            elapsed = timer.nsecsElapsed() / 1e6;
+        if (markFile.isEmpty()) {
+            if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
+                break;
+            seen += process.readAllStandardOutput();
+        } else {
+            if (process.waitForFinished(1))
+                break;
+            QFile file(markFile);
+            if (file.open(QIODevice::ReadOnly))
+                seen = file.readAll();
+        }
+        if (const double at = markedTime(seen, marker); at >= 0) {
+            elapsed = (at - started) * 1000;
             break;
         }
     }
     if (elapsed < 0)
-        std::fprintf(stderr, "%s did not reach its mark:\n%s\n", qPrintable(program), seen.constData());
+        std::fprintf(stderr, "%s did not reach its mark:\n%s\n%s\n", qPrintable(program), seen.constData(),
+                     process.readAllStandardError().constData());
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
@@ -198,7 +223,7 @@ int main(int argc, char **argv)
     clientEnv.insert("VORN_TIMELINE", timelinePath);
     const QByteArray clientMark = VORN_PAGE_MARK;
     double started = 0;
-    const double firstLaunch = timeUntil(client, {"--debug"}, clientEnv, clientMark, QProcess::StandardError, &started);
+    const double firstLaunch = timeUntil(client, {}, clientEnv, clientMark, started, timelinePath);
     if (firstLaunch < 0)
         return 1;
     std::map<QByteArray, QList<double>> firstPhases, phases;
@@ -214,15 +239,15 @@ int main(int argc, char **argv)
         for (int j = 0; j < 3; ++j) {
             switch ((i + j) % 3) {
             case 0:
-                packaged << timeUntil(client, {"--debug"}, clientEnv, clientMark, QProcess::StandardError, &started);
+                packaged << timeUntil(client, {}, clientEnv, clientMark, started, timelinePath);
                 takeTimeline(timelinePath, started, phases, order);
                 break;
             case 1:
                 window << timeUntil(QCoreApplication::applicationFilePath(), {"--bare-window"}, env,
-                                    "FIRST_FRAME", QProcess::StandardOutput);
+                                    "FIRST_FRAME", started);
                 break;
             default:
-                python << timeUntil("/usr/bin/python3", {"-c", "pass"}, env, {}, QProcess::StandardOutput);
+                python << timeUntil("/usr/bin/python3", {"-c", "pass"}, env, {}, started);
             }
         }
     }
