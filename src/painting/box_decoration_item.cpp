@@ -14,6 +14,7 @@
 #include <QVariantAnimation>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,6 +30,7 @@ class TextureCache {
 public:
     struct Entry {
         QSGTexture *texture = nullptr;
+        QPointF offset; // where the texture starts in the painted area, in logical pixels
         qint64 bytes = 0;
         int users = 0;
         quint64 lastUse = 0;
@@ -68,22 +70,21 @@ public:
 
     ~TextureCache() { clear(); }
 
-    QSGTexture *acquire(const QByteArray &key)
+    const Entry *acquire(const QByteArray &key)
     {
         auto it = m_entries.find(key);
         if (it == m_entries.end())
             return nullptr;
         ++it->users;
         it->lastUse = ++m_clock;
-        return it->texture;
+        return &*it;
     }
-    QSGTexture *insert(const QByteArray &key, QSGTexture *texture)
+    const Entry *insert(const QByteArray &key, QSGTexture *texture, QPointF offset)
     {
         const QSize size = texture->textureSize();
         const qint64 bytes = qint64(size.width()) * size.height() * 4;
-        m_entries.insert(key, Entry{texture, bytes, 1, ++m_clock});
         m_bytes.fetchAndAddRelaxed(bytes);
-        return texture;
+        return &*m_entries.insert(key, Entry{texture, offset, bytes, 1, ++m_clock});
     }
     void release(const QByteArray &key)
     {
@@ -146,11 +147,14 @@ public:
         m_key = key;
     }
     TextureCache &cache() const { return *m_cache; }
+    QPointF offset() const { return m_offset; }
+    void setOffset(QPointF offset) { m_offset = offset; }
 
 private:
     std::shared_ptr<TextureCache> m_cache;
     QSGImageNode *m_image;
     QByteArray m_key;
+    QPointF m_offset;
 };
 
 // A plain rectangle of one color: drawn as a rectangle node, no texture.
@@ -165,6 +169,40 @@ bool isPlainRect(const BoxPaint &p)
 }
 
 enum NodeKind { RectNode = 1, TextureNode = 2 };
+
+// The smallest rectangle outside which the image is fully transparent (what a shadow's blur
+// leaves below the last step of alpha need not be drawn at all); empty when all of it is.
+QRect paintedBounds(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb *>(image.constScanLine(y)); };
+    const auto rowEmpty = [&](int y) {
+        const QRgb *line = row(y);
+        return std::all_of(line, line + w, [](QRgb px) { return qAlpha(px) == 0; });
+    };
+    int top = 0, bottom = h - 1;
+    while (top <= bottom && rowEmpty(top))
+        ++top;
+    while (bottom > top && rowEmpty(bottom))
+        --bottom;
+    if (top > bottom)
+        return {};
+    int left = w, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb *line = row(y);
+        for (int x = 0; x < left; ++x)
+            if (qAlpha(line[x])) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > right; --x)
+            if (qAlpha(line[x])) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // QML values into wire values: maps, lists, numbers, texts, and colors as "#AARRGGBB".
 Value valueOf(const QVariant &v)
@@ -477,18 +515,26 @@ QSGNode *BoxDecorationItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     key += boxpainter::cacheKey(p);
     const QMarginsF m = boxpainter::overflow(p);
     if (key != node->key()) {
-        QSGTexture *texture = node->cache().acquire(key);
-        if (!texture) {
+        const TextureCache::Entry *entry = node->cache().acquire(key);
+        if (!entry) {
             g_rasterizations.fetchAndAddRelaxed(1);
-            texture = node->cache().insert(key, window()->createTextureFromImage(boxpainter::render(p, size, dpr, m_image),
-                                                                                 QQuickWindow::TextureHasAlphaChannel));
+            QImage image = boxpainter::render(p, size, dpr, m_image);
+            // Shadows are drawn out to three sigmas; their faint rim rounds to nothing.
+            QRect painted = paintedBounds(image);
+            if (painted.isEmpty())
+                painted = QRect(0, 0, 1, 1);
+            if (painted != image.rect())
+                image = image.copy(painted);
+            entry = node->cache().insert(key, window()->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel),
+                                         QPointF(painted.topLeft()) / dpr);
         }
         node->setKey(key);
-        node->image()->setTexture(texture);
+        node->setOffset(entry->offset);
+        node->image()->setTexture(entry->texture);
         node->image()->setFiltering(QSGTexture::Linear);
     }
     const QSizeF textureSize = QSizeF(node->image()->texture()->textureSize()) / dpr;
-    node->image()->setRect(QRectF(QPointF(-m.left(), -m.top()), textureSize));
+    node->image()->setRect(QRectF(QPointF(-m.left(), -m.top()) + node->offset(), textureSize));
     node->image()->setSourceRect(QRectF(QPointF(0, 0), node->image()->texture()->textureSize()));
     return node;
 }
