@@ -16,6 +16,9 @@ Item {
     property string motion: "fade"
     property int enterMs: 150
     property int exitMs: 100
+    // The body's easing curves (set by the view with the layer).
+    property var enterEasing
+    property var exitEasing
     readonly property alias popup: popup
     readonly property alias body: body
     width: 0
@@ -68,28 +71,32 @@ Item {
             ParallelAnimation {
                 NumberAnimation { target: barrier; property: "opacity"; from: 0; to: 1; duration: layer.enterMs }
                 NumberAnimation {
+                    objectName: "bodyEnter"
                     target: body; property: "opacity"; from: 0; to: 1; duration: layer.enterMs
-                    easing.type: Easing.OutCubic
+                    easing: layer.enterEasing
                 }
                 NumberAnimation {
                     target: body; property: "scale"; from: layer.motion === "fade" ? 0.9 : 1; to: 1
-                    duration: layer.enterMs; easing.type: Easing.OutCubic
+                    duration: layer.enterMs; easing: layer.enterEasing
                 }
                 NumberAnimation {
                     target: shift; property: "y"
                     from: layer.motion === "slide" ? frame.height / 2 : 0; to: 0
-                    duration: layer.enterMs; easing.type: Easing.OutCubic
+                    duration: layer.enterMs; easing: layer.enterEasing
                 }
             }
         }
         exit: Transition {
             ParallelAnimation {
                 NumberAnimation { target: barrier; property: "opacity"; to: 0; duration: layer.exitMs }
-                NumberAnimation { target: body; property: "opacity"; to: 0; duration: layer.exitMs; easing.type: Easing.InCubic }
+                NumberAnimation {
+                    objectName: "bodyExit"
+                    target: body; property: "opacity"; to: 0; duration: layer.exitMs; easing: layer.exitEasing
+                }
                 NumberAnimation {
                     target: shift; property: "y"
                     to: layer.motion === "slide" ? frame.height / 2 : 0
-                    duration: layer.exitMs; easing.type: Easing.InCubic
+                    duration: layer.exitMs; easing: layer.exitEasing
                 }
             }
         }

@@ -143,8 +143,14 @@ std::optional<AnimationStyle> parseAnimationStyle(const Value &value)
     if (value.isNil())
         return std::nullopt;
     const ValueMap &m = requireMap(value, "an animation style");
+    // A curve named "linear" is one (not the owner's default, as an unknown name is).
+    auto curve = [](const Value &v) -> std::optional<QEasingCurve> {
+        if (v.isString() && v.toString().compare("linear"_L1, Qt::CaseInsensitive) == 0)
+            return QEasingCurve(QEasingCurve::Linear);
+        return parseCurve(v);
+    };
     return AnimationStyle{parseDuration(m.value("duration")), parseDuration(m.value("reverse_duration")),
-                          parseCurve(m.value("curve")), parseCurve(m.value("reverse_curve"))};
+                          curve(m.value("curve")), curve(m.value("reverse_curve"))};
 }
 
 std::optional<ImplicitAnimationDetails> getAnimation(const Control &control, QByteArrayView name)

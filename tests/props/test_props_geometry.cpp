@@ -383,6 +383,9 @@ private slots:
         QCOMPARE(style->curve, std::nullopt);
         QCOMPARE(style->reverseCurve->type(), QEasingCurve::OutBounce);
         QCOMPARE(parseAnimationStyle(Value()), std::nullopt);
+        const auto named = parseAnimationStyle(Value(map({{"curve", "Linear"}, {"reverse_curve", "wobbly"}})));
+        QCOMPARE(named->curve, QEasingCurve(QEasingCurve::Linear));
+        QCOMPARE(named->reverseCurve, std::nullopt);
     }
 
     void curves()

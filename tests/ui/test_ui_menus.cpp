@@ -6,9 +6,11 @@
 #include "controls/toggles/toggle_support.h"
 #include "framework/error_control.h"
 #include "props/icons.h"
+#include "props/animations.h"
 #include "props/launch_url.h"
 
 #include <QAccessible>
+#include <QQmlListReference>
 
 namespace {
 
@@ -478,6 +480,66 @@ private slots:
         QTRY_COMPARE(names(h.host.events), (QStringList{"open", "cancel"}));
         QTRY_VERIFY(menuEntries(h.window).isEmpty());
         QVERIFY(h.window.activeFocusItem() && h.find(2)->isAncestorOf(h.window.activeFocusItem()));
+    }
+
+    // "popup_animation_style": the menu's opening and closing animations take its durations and
+    // curves (the closing ones default to the opening ones).
+    void popupAnimationStyle_data()
+    {
+        QTest::addColumn<Value>("style");
+        QTest::addColumn<QEasingCurve>("enter");
+        QTest::addColumn<QEasingCurve>("exit");
+        QTest::addColumn<int>("enterMs");
+        QTest::addColumn<int>("exitMs");
+        const QEasingCurve bounce = *parseCurve(Value("bounceOut"));
+        QTest::newRow("none") << Value() << QEasingCurve(QEasingCurve::OutCubic) << QEasingCurve(QEasingCurve::InCubic)
+                              << 120 << 80;
+        QTest::newRow("curve") << Value(ValueMap{{"curve", "bounceOut"}, {"duration", 300}}) << bounce << bounce << 300 << 300;
+        QTest::newRow("both") << Value(ValueMap{{"curve", "easeIn"}, {"reverse_curve", "linear"}, {"reverse_duration", 40}})
+                              << *parseCurve(Value("easeIn")) << QEasingCurve(QEasingCurve::Linear) << 120 << 40;
+    }
+    void popupAnimationStyle()
+    {
+        QFETCH(Value, style);
+        QFETCH(QEasingCurve, enter);
+        QFETCH(QEasingCurve, exit);
+        QFETCH(int, enterMs);
+        QFETCH(int, exitMs);
+        UiHarness h(QSize(300, 300));
+        h.render(column({ctl("PopupMenuButton", 2, {{"popup_animation_style", style},
+                                                    {"items", ValueList{item(3, {{"content", "Copy"}})}}})}));
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(2)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 1);
+        QQuickItem *layer = findLook(h.find(2), "enterEasing");
+        QVERIFY(layer);
+        // The body's opacity animations of the popup's enter and exit transitions.
+        auto animation = [layer](const char *transition, const char *name) -> QObject * {
+            QObject *popup = layer->property("popup").value<QObject *>();
+            QObject *t = popup ? popup->property(transition).value<QObject *>() : nullptr;
+            if (!t)
+                return nullptr;
+            std::function<QObject *(QObject *)> find = [&](QObject *o) -> QObject * {
+                if (o->objectName() == QLatin1String(name))
+                    return o;
+                QQmlListReference list(o, "animations");
+                for (qsizetype i = 0; list.isValid() && i < list.count(); ++i)
+                    if (QObject *found = find(list.at(i)))
+                        return found;
+                return nullptr;
+            };
+            return find(t);
+        };
+        // A transition makes its animations when it first runs.
+        QObject *in = animation("enter", "bodyEnter");
+        QVERIFY(in);
+        QCOMPARE(in->property("easing").value<QEasingCurve>(), enter);
+        QCOMPARE(in->property("duration").toInt(), enterMs);
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+        QObject *out = animation("exit", "bodyExit");
+        QVERIFY(out);
+        QCOMPARE(out->property("easing").value<QEasingCurve>(), exit);
+        QCOMPARE(out->property("duration").toInt(), exitMs);
     }
 
     // The context menu opens at the pointer on the right button (not on the left one), reports

@@ -47,6 +47,8 @@ void DialogLayer::applyOptions()
     m_look->setProperty("motion", QString::fromLatin1(motions[int(m_options.motion)]));
     m_look->setProperty("enterMs", m_options.enterMs);
     m_look->setProperty("exitMs", m_options.exitMs);
+    m_look->setProperty("enterEasing", QVariant::fromValue(m_options.enterCurve));
+    m_look->setProperty("exitEasing", QVariant::fromValue(m_options.exitCurve));
 }
 
 void DialogLayer::ensureLook()
@@ -55,7 +57,9 @@ void DialogLayer::ensureLook()
         return;
     m_relay = new EventRelay([this](const QString &name, const QVariant &) { onLookEvent(name); }, this);
     m_look = m_context->createVisual(QStringLiteral("DialogLayer"), m_anchor,
-                                     {{"relay", QVariant::fromValue<QObject *>(m_relay)}});
+                                     {{"relay", QVariant::fromValue<QObject *>(m_relay)},
+                                      {"enterEasing", QVariant::fromValue(m_options.enterCurve)},
+                                      {"exitEasing", QVariant::fromValue(m_options.exitCurve)}});
     m_popup = m_look->property("popup").value<QObject *>();
     auto *body = m_look->property("body").value<QQuickItem *>();
     m_root->setParentItem(body);

@@ -15,6 +15,7 @@
 #include "layout/layout_item.h"
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QObject>
 #include <QPointer>
 
@@ -36,6 +37,9 @@ public:
         Motion motion = Motion::Fade;
         int enterMs = 150;
         int exitMs = 100;
+        // The easing of the body's entry and exit (the barrier fades linearly).
+        QEasingCurve enterCurve{QEasingCurve::OutCubic};
+        QEasingCurve exitCurve{QEasingCurve::InCubic};
     };
 
     // The layer's look is made under anchor (any item of the window the dialog belongs to).

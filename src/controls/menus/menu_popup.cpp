@@ -181,6 +181,8 @@ void MenuPopup::setLook(const Look &look)
     DialogLayer::Options o = m_layer->options();
     o.enterMs = look.enterMs;
     o.exitMs = look.exitMs;
+    o.enterCurve = look.enterCurve;
+    o.exitCurve = look.exitCurve;
     m_layer->setOptions(o);
     auto *placer = static_cast<MenuPlacer *>(m_placer);
     placer->minWidth = look.minWidth;

@@ -17,6 +17,7 @@
 #include "props/menu_style.h"
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
@@ -67,6 +68,7 @@ public:
         qreal entryHeightDelta = 0; // the density's change to the entries' height
         bool clip = false;          // the entries are cut at the menu's edge
         int enterMs = 120, exitMs = 80;
+        QEasingCurve enterCurve{QEasingCurve::OutCubic}, exitCurve{QEasingCurve::InCubic};
 
         // Takes what a menu style gives for the plain state (a fixed size as both bounds).
         void apply(const MenuStyle &style);

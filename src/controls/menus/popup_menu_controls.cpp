@@ -87,6 +87,11 @@ protected:
                 look.enterMs = ms(*motion->duration);
             if (const auto back = motion->reverseDuration ? motion->reverseDuration : motion->duration)
                 look.exitMs = ms(*back);
+            // The closing takes the opening's curve unless it has its own.
+            if (motion->curve)
+                look.enterCurve = look.exitCurve = *motion->curve;
+            if (motion->reverseCurve)
+                look.exitCurve = *motion->reverseCurve;
         }
         m_menu->setLook(look);
 
