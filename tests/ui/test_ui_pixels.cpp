@@ -332,6 +332,37 @@ private slots:
                                     .arg(shot.pixelColor(s.at).name(), s.color.name())));
     }
 
+    // A look's backdrop blur with a "source" blurs that item alone over the window's color: a
+    // green box lying behind it too stays out.
+    void backdropBlurOfOneSource()
+    {
+        const auto box = [](qint64 id, const char *color) {
+            return ctl("Container", id, {{"width", 100}, {"height", 100}, {"bgcolor", color}});
+        };
+        const ValueMap green = ctl("Container", 4, {{"left", 0}, {"top", 0}, {"width", 300}, {"height", 100}, {"bgcolor", "#00ff00"}});
+        const ValueMap row = ctl("Row", 5, {{"left", 0}, {"top", 0}, {"spacing", 0}, {"controls", ValueList{box(6, "#ff0000"), box(7, "#0000ff")}}});
+        UiHarness h(QSize(300, 200));
+        h.render(page(ValueList{ctl("Stack", 3, {{"width", 300}, {"height", 100}, {"controls", ValueList{green, row}}})}, {{"padding", 0}}));
+        QQuickItem *blur = h.context->createVisual(QStringLiteral("BackdropBlur"), h.window.contentItem(),
+                                                  {{"source", QVariant::fromValue<QQuickItem *>(h.find(5))},
+                                                   {"sigmaX", 4},
+                                                   {"sigmaY", 4}});
+        blur->setPosition(QPointF(60, 20));
+        blur->setSize(QSizeF(190, 60));
+        const QImage shot = screenshot(h);
+        QVERIFY(!shot.isNull());
+        const QColor red(255, 0, 0), blue(0, 0, 255), white(255, 255, 255);
+        const Samples samples{{{99, 50}, mixed(red, blue, 0.5), 24}, {{70, 50}, red, 3}, {{170, 50}, blue, 3},
+                              {{240, 50}, white, 3}, {{240, 90}, QColor(0, 255, 0), 3}, {{40, 50}, red, 3}};
+        for (const Sample &s : samples)
+            QVERIFY2(near(shot.pixelColor(s.at), s.color, s.tolerance),
+                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
+                                    .arg(s.at.x())
+                                    .arg(s.at.y())
+                                    .arg(shot.pixelColor(s.at).name(), s.color.name())));
+        delete blur;
+    }
+
     // Box textures that no box shows any more are kept within the window's byte budget, least
     // recently used dropped first; boxes that come back while theirs is kept are not painted again.
     void boxTexturesStayWithinBudget()
