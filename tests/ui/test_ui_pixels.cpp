@@ -72,6 +72,19 @@ class TestUiPixels : public QObject {
     // The page background: the surface of the default light theme.
     QColor background() const { return UiTheme::baseline(Brightness::Light)->scheme.surface; }
 
+    // The first sample (its point shifted by offset) whose color is off, described; empty when
+    // all match. An invalid color stands for the page background.
+    QString mismatch(const QImage &shot, const Samples &samples, QPoint offset = {}) const
+    {
+        for (const Sample &s : samples) {
+            const QColor got = shot.pixelColor(s.at + offset);
+            const QColor want = s.color.isValid() ? s.color : background();
+            if (!near(got, want, s.tolerance))
+                return QStringLiteral("at (%1, %2): %3, want %4").arg(s.at.x()).arg(s.at.y()).arg(got.name(), want.name());
+        }
+        return {};
+    }
+
 private slots:
     void containerAtBodyCornerThenPatched()
     {
@@ -284,15 +297,8 @@ private slots:
         h.render(page(ValueList{box}, {{"padding", 20}}));
         const QImage shot = screenshot(h);
         QVERIFY(!shot.isNull());
-        for (const Sample &s : samples) {
-            const QPoint at = s.at + QPoint(20, 20);
-            const QColor want = s.color.isValid() ? s.color : background();
-            QVERIFY2(near(shot.pixelColor(at), want, s.tolerance),
-                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
-                                    .arg(s.at.x())
-                                    .arg(s.at.y())
-                                    .arg(shot.pixelColor(at).name(), want.name())));
-        }
+        const QString wrong = mismatch(shot, samples, QPoint(20, 20));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // "blur" blurs what lies behind the box, inside the box only and cut to its corners; a
@@ -324,12 +330,8 @@ private slots:
             {{99, 75}, mixed(half, QColor(Qt::white), 0.5), 24},
             {{150, 75}, mixed(blue, QColor(Qt::white), 0.5), 4},
         };
-        for (const Sample &s : samples)
-            QVERIFY2(near(shot.pixelColor(s.at), s.color, s.tolerance),
-                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
-                                    .arg(s.at.x())
-                                    .arg(s.at.y())
-                                    .arg(shot.pixelColor(s.at).name(), s.color.name())));
+        const QString wrong = mismatch(shot, samples);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // A look's backdrop blur with a "source" blurs that item alone over the window's color: a
@@ -354,12 +356,8 @@ private slots:
         const QColor red(255, 0, 0), blue(0, 0, 255), white(255, 255, 255);
         const Samples samples{{{99, 50}, mixed(red, blue, 0.5), 24}, {{70, 50}, red, 3}, {{170, 50}, blue, 3},
                               {{240, 50}, white, 3}, {{240, 90}, QColor(0, 255, 0), 3}, {{40, 50}, red, 3}};
-        for (const Sample &s : samples)
-            QVERIFY2(near(shot.pixelColor(s.at), s.color, s.tolerance),
-                     qPrintable(QStringLiteral("at (%1, %2): %3, want %4")
-                                    .arg(s.at.x())
-                                    .arg(s.at.y())
-                                    .arg(shot.pixelColor(s.at).name(), s.color.name())));
+        const QString wrong = mismatch(shot, samples);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         delete blur;
     }
 
