@@ -1,5 +1,5 @@
 // The looks of the buttons and toggles in pixels, light and dark, through the page's
-// "take_screenshot". Runs under a real X server (xvfb-run).
+// "take_screenshot", and focus rings of other controls. Runs under a real X server (xvfb-run).
 
 #include "ui_harness.h"
 
@@ -195,6 +195,35 @@ private slots:
         const QPoint inside = (centre + QPointF(50, 24 + 6)).toPoint();
         QColor seen;
         QTRY_VERIFY2((seen = screenshot(h).pixelColor(inside), near(seen, QColor(0, 255, 0))), qPrintable(seen.name()));
+    }
+
+    // A ReorderableDragHandle that holds the keyboard focus is ringed in the secondary color,
+    // just outside its content; without the focus there is no ring.
+    void dragHandleFocusRing()
+    {
+        UiHarness h(QSize(320, 200));
+        ValueList items;
+        for (int i = 0; i < 2; ++i)
+            items.append(ctl("Row", 10 + i, {{"spacing", 12}, {"controls", ValueList{
+                ctl("ReorderableDragHandle", 20 + i, {{"content", ctl("Container", 30 + i, {{"width", 30}, {"height", 30}, {"bgcolor", "blue"}})}}),
+                ctl("Text", 40 + i, {{"value", "Item"}})}}}));
+        h.render(ctl("Page", 1, {{"enable_screenshots", true}, {"theme_mode", "light"},
+                                 {"views", ValueList{ctl("View", 2, {{"controls", ValueList{
+                                     ctl("ReorderableListView", 3, {{"item_extent", 40}, {"show_default_drag_handles", false},
+                                                                    {"controls", items}})}}})}}}));
+        h.window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        const ColorScheme &s = h.find(20)->theme().scheme;
+        // Beside the first handle's blue box, between it and its text.
+        const QRectF box = h.sceneRect(h.find(30));
+        const QPoint beside(int(box.right()) + 2, int(box.center().y()));
+        QColor seen = screenshot(h).pixelColor(beside);
+        QVERIFY2(near(seen, s.surface), qPrintable(seen.name()));
+        QTest::keyClick(&h.window, Qt::Key_Tab);
+        QTRY_VERIFY2((seen = screenshot(h).pixelColor(beside), near(seen, s.secondary, 24)),
+                     qPrintable(seen.name() + " vs " + s.secondary.name()));
+        QTest::keyClick(&h.window, Qt::Key_Tab); // on to the second handle
+        QTRY_VERIFY2((seen = screenshot(h).pixelColor(beside), near(seen, s.surface)), qPrintable(seen.name()));
     }
 };
 

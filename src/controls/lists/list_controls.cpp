@@ -523,7 +523,16 @@ public:
             if (m_list)
                 m_list->endDrag();
         };
+        // A ring around the content while the handle holds the keyboard focus (made on first focus).
+        m_focusRing = QObject::connect(m_item, &QQuickItem::activeFocusChanged, m_item, [this](bool focused) {
+            if (focused && !m_ring)
+                m_ring = context()->createVisual(QStringLiteral("HandleFocusRing"), m_item,
+                                                 {{"ringColor", theme().scheme.secondary}});
+            if (m_ring)
+                m_ring->setVisible(focused);
+        });
     }
+    ~ReorderableDragHandleControl() override { QObject::disconnect(m_focusRing); }
 
     void build() override
     {
@@ -536,6 +545,8 @@ public:
             throw VornError(QStringLiteral("ReorderableDragHandle.content must be set and visible"));
         m_item->setChild(content);
         m_item->enabled = !c.disabled();
+        if (m_ring)
+            m_ring->setProperty("ringColor", theme().scheme.secondary);
         if (const auto cursor = parseMouseCursor(c.get("mouse_cursor")))
             m_item->setCursor(QCursor(*cursor));
         else
@@ -545,6 +556,8 @@ public:
 private:
     ReorderableListViewControl *m_list = nullptr;
     QPointer<ControlWidget> m_scopeItem;
+    QQuickItem *m_ring = nullptr; // owned by the item
+    QMetaObject::Connection m_focusRing;
 };
 
 } // namespace

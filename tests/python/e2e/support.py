@@ -95,8 +95,9 @@ class RecordingServer(vorn.Server):
         return session
 
 
-async def launch(main, tmp_path, port=0, debug=True, channel="tcp") -> Running:
-    """channel: "tcp" (tcp://), "web" (http://, the web socket channel) or "unix" (a socket path)."""
+async def launch(main, tmp_path, port=0, debug=True, channel="tcp", env=None) -> Running:
+    """channel: "tcp" (tcp://), "web" (http://, the web socket channel) or "unix" (a socket path);
+    env: variables set for the client on top of the test's."""
     uds_path = str(tmp_path / "backend.sock") if channel == "unix" else None
     server = await RecordingServer(main).start(port=port, uds_path=uds_path)
     address = {"tcp": f"tcp://127.0.0.1:{server.port}", "web": f"http://127.0.0.1:{server.port}",
@@ -104,7 +105,7 @@ async def launch(main, tmp_path, port=0, debug=True, channel="tcp") -> Running:
     log_path = tmp_path / f"client-{channel}-{server.port}.log"
     args = [client_path(), address] + (["--debug"] if debug else [])
     with open(log_path, "wb") as log:
-        process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, env=client_env())
+        process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, env=client_env(**(env or {})))
     return Running(server, process, log_path)
 
 
