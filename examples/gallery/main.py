@@ -572,9 +572,34 @@ def dialogs_section(page: vorn.Page) -> vorn.Control:
     )
 
 
-def navigation_section() -> vorn.Control:
+def ios_pages(page: vorn.Page) -> vorn.Control:
+    """Two views with iOS-style bars pushed over the gallery: between them the bar stays in place
+    and carries its title (the back chevron or Alt+Left pops them again)."""
+
+    def view(route: str, title: str, previous: str, *controls: vorn.Control) -> vorn.View:
+        return vorn.View(route=route, appbar=vorn.CupertinoAppBar(title, previous_page_title=previous,
+                                                                  automatic_background_visibility=False),
+                         controls=list(controls))
+
+    def push(e: vorn.Event):
+        more = vorn.FilledButton("Deeper", on_click=lambda e: (page.views.append(
+            view("/ios/more", "More", "Details", vorn.Text("The bar carried its title across"))), page.update()))
+        page.views.append(view("/ios", "Details", "Gallery", vorn.Text("An iOS-style page"), more))
+        page.update()
+
+    def popped(e: vorn.ViewPopEvent):
+        if len(page.views) > 1:
+            page.views.pop()
+            page.update()
+
+    page.on_view_pop = popped
+    return vorn.OutlinedButton("iOS-style pages", on_click=push)
+
+
+def navigation_section(page: vorn.Page) -> vorn.Control:
     """Navigation: a pagelet framed like a view, with an app bar, a navigation bar that switches
-    the content, a drawer opened from Python, a docked button in a notched bottom bar, and a rail."""
+    the content, a drawer opened from Python, a docked button in a notched bottom bar, a rail, and
+    iOS-style pages pushed on top."""
     pages = ["Home", "Search", "Settings"]
     body = vorn.Text(pages[0], size=20)
 
@@ -596,7 +621,8 @@ def navigation_section() -> vorn.Control:
     ])
     frame = vorn.Pagelet(
         vorn.Container(body, alignment=vorn.Alignment.CENTER),
-        appbar=vorn.AppBar("Pagelet", actions=[vorn.IconButton(vorn.Icons.MENU, on_click=open_drawer)]),
+        appbar=vorn.AppBar("Pagelet", toolbar_text_style=vorn.TextStyle(size=12, weight="bold"),
+                           actions=[vorn.Text("3 new"), vorn.IconButton(vorn.Icons.MENU, on_click=open_drawer)]),
         navigation_bar=bar, drawer=drawer, width=380, height=420,
         floating_action_button=vorn.FloatingActionButton(icon=vorn.Icons.ADD))
     docked = vorn.Pagelet(
@@ -608,7 +634,7 @@ def navigation_section() -> vorn.Control:
         [vorn.NavigationRailDestination(icon=vorn.Icons.FAVORITE, label="First"),
          vorn.NavigationRailDestination(icon=vorn.Icons.BOOKMARK, label="Second")],
         selected_index=0, height=240)
-    return section("Navigation", vorn.Row([frame, docked, rail], vertical_alignment="start"))
+    return section("Navigation", vorn.Row([frame, docked, rail], vertical_alignment="start"), ios_pages(page))
 
 
 def gestures_section() -> vorn.Control:
@@ -744,7 +770,7 @@ def main(page: vorn.Page):
         menus_section(),
         input_section(),
         dialogs_section(page),
-        navigation_section(),
+        navigation_section(page),
         gestures_section(),
         expansion_section(),
         tables_markdown_section(),

@@ -44,7 +44,10 @@ void Navigator::setPages(const QList<Page> &pages, PageTransition transition)
             // The old top stays visible beneath while the new one arrives.
             for (const Page &p : std::as_const(m_pages))
                 p.item->setVisible(p.route == top.route || p.route == oldTop);
-            animate(top.item, top.fullscreenDialog && pushed ? PageTransition::OpenUpwards : transition, !pushed);
+            QQuickItem *under = nullptr;
+            for (const Page &p : std::as_const(m_pages))
+                under = pushed && p.route == oldTop ? p.item : under;
+            animate(top.item, under, top.fullscreenDialog && pushed ? PageTransition::OpenUpwards : transition, !pushed);
             return;
         }
     }
@@ -54,20 +57,22 @@ void Navigator::setPages(const QList<Page> &pages, PageTransition transition)
 
 void Navigator::settle()
 {
-    if (m_moving) {
-        m_moving->setOpacity(1);
-        m_moving->setScale(1);
-        m_moving->setPosition(m_movingBase);
-        m_moving->setZ(0);
+    QPointer<QQuickItem> moving = std::exchange(m_moving, nullptr), under = std::exchange(m_under, nullptr);
+    if (moving) {
+        moving->setOpacity(1);
+        moving->setScale(1);
+        moving->setPosition(m_movingBase);
+        moving->setZ(0);
     }
-    m_moving = nullptr;
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         if (m_pages[i].item)
             m_pages[i].item->setVisible(i == m_pages.size() - 1);
     }
+    if (moving)
+        emit transitionStep(moving, under, 1, {}, m_reveal);
 }
 
-void Navigator::animate(QQuickItem *item, PageTransition transition, bool reveal)
+void Navigator::animate(QQuickItem *item, QQuickItem *under, PageTransition transition, bool reveal)
 {
     if (transition == PageTransition::None) {
         settle();
@@ -81,6 +86,8 @@ void Navigator::animate(QQuickItem *item, PageTransition transition, bool reveal
     m_animation->disconnect(this, nullptr);
     connect(m_animation, &QVariantAnimation::finished, this, &Navigator::settle);
     m_moving = item;
+    m_under = under;
+    m_reveal = reveal;
     m_movingBase = item->position();
     item->setTransformOrigin(QQuickItem::Center);
     item->setZ(1);
@@ -96,6 +103,7 @@ void Navigator::animate(QQuickItem *item, PageTransition transition, bool reveal
             // The page below comes back: it settles from slightly larger and transparent.
             it->setOpacity(t);
             it->setScale(transition == PageTransition::Zoom ? 1.05 - 0.05 * t : 1.0);
+            emit transitionStep(it, nullptr, t, {}, true);
             return;
         }
         switch (transition) {
@@ -121,6 +129,7 @@ void Navigator::animate(QQuickItem *item, PageTransition transition, bool reveal
         case PageTransition::None:
             break;
         }
+        emit transitionStep(it, m_under, t, it->position() - base, false);
     });
     item->setOpacity(transition == PageTransition::OpenUpwards || transition == PageTransition::Cupertino ? 1 : 0);
     m_animation->start();

@@ -35,14 +35,21 @@ public:
     // The route shown on top, or empty.
     QString topRoute() const { return m_pages.isEmpty() ? QString() : m_pages.last().route; }
 
+signals:
+    // A frame of a transition: `moving` is the page coming on top (push) or coming back (pop,
+    // reveal true), drawn `offset` from its place; `under` is the page it covers (a push only).
+    // t runs 0..1 and is 1 once the transition is over (everything in place again).
+    void transitionStep(QQuickItem *moving, QQuickItem *under, qreal t, QPointF offset, bool reveal);
+
 private:
-    void animate(QQuickItem *item, PageTransition transition, bool reveal);
+    void animate(QQuickItem *item, QQuickItem *under, PageTransition transition, bool reveal);
     void settle();
 
     QList<Page> m_pages;
     bool m_hadPages = false;
     QSet<QString> m_instantRoutes; // on screen at the first build
     QVariantAnimation *m_animation = nullptr;
-    QPointer<QQuickItem> m_moving;
+    QPointer<QQuickItem> m_moving, m_under;
     QPointF m_movingBase;
+    bool m_reveal = false;
 };

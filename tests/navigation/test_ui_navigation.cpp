@@ -6,8 +6,10 @@
 
 #include "framework/error_control.h"
 #include "props/icons.h"
+#include "routing/navigator.h"
 
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <functional>
 
@@ -75,7 +77,7 @@ class TestUiNavigation : public QObject {
 
 private slots:
     // Every bar in the theme's colors, light and dark: the bar's surface at a spot away from its
-    // content, and the selected destination's indicator.
+    // content, and the selected destination's indicator (the Material bars, rail and drawer).
     void barColors_data()
     {
         QTest::addColumn<QString>("slot");
@@ -95,6 +97,12 @@ private slots:
             QTest::newRow(QByteArray("drawer") + b)
                 << "drawer" << ctl("NavigationDrawer", 20, {{"controls", destinations("NavigationDrawerDestination", 30, 2)}})
                 << QPointF(200, 200) << "surfaceContainerLow" << dark;
+            QTest::newRow(QByteArray("iOS-style tab bar") + b)
+                << "navigation_bar" << ctl("CupertinoNavigationBar", 20, {{"destinations", destinations("NavigationBarDestination", 30, 3)}})
+                << QPointF(4, 6) << "surface" << dark;
+            QTest::newRow(QByteArray("iOS-style app bar") + b)
+                << "appbar" << ctl("CupertinoAppBar", 20, {{"title", "Inbox"}, {"automatic_background_visibility", false}})
+                << QPointF(300, 4) << "surface" << dark;
             QTest::newRow(QByteArray("rail") + b)
                 << "controls" << ctl("NavigationRail", 20, {{"selected_index", 0}, {"height", 250}, {"destinations", destinations("NavigationBarDestination", 30, 2)}})
                 << QPointF(40, 240) << "surface" << dark;
@@ -131,7 +139,7 @@ private slots:
 
         // The selected destination's indicator (bars, rail and drawer), left of its icon.
         const QList<QQuickItem *> t = tiles(w);
-        if (!t.isEmpty() && slot != QLatin1String("appbar")) {
+        if (!t.isEmpty() && slot != QLatin1String("appbar") && !w->control()->type().startsWith(QLatin1String("Cupertino"))) {
             const QRectF first = h.sceneRect(t.first());
             const QPointF pill = slot == QLatin1String("drawer") ? QPointF(first.left() + 8, first.center().y())
                                                                  : QPointF(first.center().x() - 20, first.top() + 4 + 16 + (slot == "navigation_bar" ? 8 : 0));
@@ -243,6 +251,124 @@ private slots:
         QCOMPARE(menu.size(), 1);
         QTest::mouseClick(&m.window, Qt::LeftButton, {}, centre(m, menu[0]));
         QTRY_COMPARE(m.sceneRect(m.find(20)).x(), 0.0);
+    }
+
+    // The texts among an app bar's actions start from "toolbar_text_style": a plain text takes its
+    // size and color, a text with its own color keeps it, a text on a button keeps the button's
+    // label color; a later style reaches the texts already shown; texts outside the bar keep the
+    // body style. "secondary" must be a bool.
+    void appBarToolbarTextStyle()
+    {
+        UiHarness h(QSize(400, 300));
+        auto text = [](qint64 id, const char *value, std::initializer_list<ValueMap::Entry> props = {}) {
+            ValueMap m = ctl("Text", id, {{"value", value}});
+            for (const auto &[k, v] : props)
+                m.insert(k, v);
+            return m;
+        };
+        auto look = [&](const char *value) -> QQuickItem * {
+            for (QQuickItem *item : h.widget->findChildren<QQuickItem *>())
+                if (item->isVisible() && item->property("text").toString() == QLatin1String(value))
+                    return item;
+            return nullptr;
+        };
+        auto size = [&](const char *value) { return look(value)->property("font").value<QFont>().pixelSize(); };
+        auto color = [&](const char *value) { return look(value)->property("color").value<QColor>(); };
+        const ValueMap bar = ctl("AppBar", 11, {{"title", "Inbox"},
+                                                {"toolbar_text_style", ValueMap{{"size", 20}, {"color", "#ff0000"}}},
+                                                {"actions", ValueList{text(20, "Plain"),
+                                                                      text(21, "Own", {{"color", "#0000ff"}}),
+                                                                      ctl("FilledButton", 22, {{"content", text(23, "Button")}})}}});
+        h.render(page({ctl("View", 10, {{"appbar", bar}, {"controls", ValueList{text(30, "Body")}}})}));
+        QCOMPARE(size("Plain"), 20);
+        QCOMPARE(color("Plain"), QColor(Qt::red));
+        QCOMPARE(size("Own"), 20);
+        QCOMPARE(color("Own"), QColor(Qt::blue));
+        QCOMPARE(size("Button"), 20);
+        QCOMPARE(color("Button"), h.find(22)->theme().scheme.onPrimary);
+        QCOMPARE(size("Body"), 14);
+        QVERIFY(color("Body") != QColor(Qt::red));
+
+        h.find(11)->control()->update({{"toolbar_text_style", ValueMap{{"size", 12}, {"color", "#00ff00"}}}}, true);
+        h.settle();
+        QCOMPARE(size("Plain"), 12);
+        QCOMPARE(color("Plain"), QColor(Qt::green));
+
+        h.find(11)->control()->update({{"secondary", "yes"}}, true);
+        h.settle();
+        QCOMPARE(h.find(11)->errorText(), QStringLiteral("AppBar.secondary must be a bool, not text"));
+    }
+
+    // iOS-style bars across a push and a pop (the page transition held at an early frame): the
+    // pushed view's bar stays in place over the covered one, its background fading in, its title
+    // coming from the end while the covered title moves off toward the back button; after a pop
+    // the title comes back from the back button's side. With "transition_between_routes" false
+    // the bar slides in with its page.
+    void cupertinoBarAcrossRoutes_data()
+    {
+        QTest::addColumn<bool>("carry");
+        QTest::newRow("carried") << true;
+        QTest::newRow("with its page") << false;
+    }
+    void cupertinoBarAcrossRoutes()
+    {
+        QFETCH(bool, carry);
+        UiHarness h(QSize(400, 300));
+        auto view = [&](qint64 id, const char *route, const char *title, const char *bg) {
+            return ctl("View", id, {{"route", route}, {"padding", 0}, {"bgcolor", "#00ff00"},
+                                    {"appbar", ctl("CupertinoAppBar", id + 1, {{"title", title}, {"bgcolor", bg},
+                                                                               {"automatic_background_visibility", false},
+                                                                               {"transition_between_routes", carry}})}});
+        };
+        auto titleX = [&](const char *title) {
+            for (QQuickItem *item : h.widget->findChildren<QQuickItem *>())
+                if (item->isVisible() && item->property("text").toString() == QLatin1String(title))
+                    return h.sceneRect(item).center().x();
+            return -1.0;
+        };
+        // Shows the views and holds the page transition this starts at 30 of its 300 ms (eased:
+        // 27% of the way).
+        QVariantAnimation *animation = nullptr;
+        auto show = [&](const ValueList &views) {
+            h.control->update({{"views", views}}, true);
+            auto *navigator = h.widget->findChild<Navigator *>();
+            animation = navigator ? navigator->findChild<QVariantAnimation *>() : nullptr;
+            QVERIFY(animation);
+            QCOMPARE(animation->state(), QAbstractAnimation::Running);
+            animation->pause();
+            h.settle();
+            animation->setCurrentTime(30);
+        };
+        auto finish = [&] {
+            animation->setCurrentTime(animation->duration());
+            h.settle();
+        };
+        const QPoint onBar(50, 22);
+        h.render(page({view(10, "/", "First", "#ff0000")}, {{"platform", "ios"}}));
+        show({view(10, "/", "First", "#ff0000"), view(20, "/next", "Second", "#0000ff")});
+        QImage shot = h.screenshot();
+        QVERIFY(h.sceneRect(h.find(20)).x() > 250); // the page is still coming in
+        const QColor mixed = shot.pixelColor(onBar);
+        if (carry) {
+            QVERIFY2(mixed.blue() > 40 && mixed.blue() < 200 && mixed.red() > 100, qPrintable(mixed.name()));
+            QVERIFY2(titleX("Second") > 300 && titleX("Second") < 400, qPrintable(QString::number(titleX("Second"))));
+            QVERIFY2(titleX("First") > 100 && titleX("First") < 190, qPrintable(QString::number(titleX("First"))));
+        } else {
+            QVERIFY2(near(mixed, Qt::red), qPrintable(mixed.name()));
+            QVERIFY(titleX("Second") > 400);
+        }
+        finish();
+        shot = h.screenshot();
+        QVERIFY2(near(shot.pixelColor(onBar), Qt::blue), qPrintable(shot.pixelColor(onBar).name()));
+        QVERIFY(std::abs(titleX("Second") - 200) < 1);
+
+        show({view(10, "/", "First", "#ff0000")});
+        if (carry)
+            QVERIFY2(titleX("First") > 50 && titleX("First") < 150, qPrintable(QString::number(titleX("First"))));
+        else
+            QVERIFY(std::abs(titleX("First") - 200) < 1);
+        finish();
+        QVERIFY(std::abs(titleX("First") - 200) < 1);
     }
 
     // Looks the bars take from their properties: a square "indicator_shape", "label_padding"

@@ -33,11 +33,14 @@ class AppBar(Control):
         "title": "text or control", "leading": "control (default: the drawer's menu or a back button)",
         "leading_width": "number", "automatically_imply_leading": "bool (default True)",
         "center_title": "bool", "title_spacing": "number", "title_text_style": "TextStyle",
-        "toolbar_text_style": "TextStyle", "actions": "list of controls", "actions_padding": "Padding",
+        "toolbar_text_style": "TextStyle: where the texts of leading and actions start from",
+        "actions": "list of controls", "actions_padding": "Padding",
         "toolbar_height": "number (default 56)", "toolbar_opacity": "number", "color": "color of title and icons",
         "bgcolor": "color", "elevation": "number", "elevation_on_scroll": "number: while the body is scrolled",
         "shadow_color": "color", "shape": "OutlinedBorder", "clip_behavior": "ClipBehavior",
-        "force_material_transparency": "bool", "secondary": "bool", "exclude_header_semantics": "bool",
+        "force_material_transparency": "bool",
+        "secondary": "bool: not at the top of the screen (a desktop has no status bar: checked only)",
+        "exclude_header_semantics": "bool",
     }
 
 
@@ -51,7 +54,8 @@ class CupertinoAppBar(Control):
         "title": "text or control", "large": "bool: the large-title style", "leading": "control",
         "automatically_imply_leading": "bool", "automatically_imply_title": "bool",
         "previous_page_title": "text of the back button", "trailing": "control",
-        "actions": "list of controls, used without trailing", "transition_between_routes": "bool",
+        "actions": "list of controls, used without trailing",
+        "transition_between_routes": "bool (default True): the bar stays put and carries its title across a push or pop",
         "border": "Border", "padding": "Padding", "bgcolor": "color (see-through: the body runs under it)",
         "automatic_background_visibility": "bool", "background_filter_blur": "bool",
         "brightness": '"light" or "dark"',

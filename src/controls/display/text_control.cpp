@@ -6,6 +6,7 @@
 #include "controls/display/selection_scope.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/default_text_style.h"
 #include "framework/event_relay.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
@@ -67,18 +68,21 @@ public:
         const bool selectable = c.get("selectable").toBool() || m_scope;
         const ColorScheme &scheme = theme().scheme;
         const TextStyle style = composedStyle(c, scheme);
-        // What the text does not set comes from the surrounding default: the body style.
+        // What the text does not set comes from the surrounding default: the style set above
+        // it (an app bar's toolbar style) over the body style.
         const TextStyle &body = theme().material.textTheme.style(TextTheme::BodyMedium);
-        const TextStyle effective = body.merge(style);
+        const std::optional<TextStyle> around = defaultTextStyle(widget());
+        const TextStyle effective = (around ? body.merge(*around) : body).merge(style);
         QFont base;
         if (!theme().fontFamily.isEmpty())
             base.setFamily(theme().fontFamily);
         base.setPixelSize(14);
         QFont font = effective.font(base);
-        // Unless the text sets one, its color is the surrounding content color (a button's label
-        // color), else the body style's.
-        const QColor color = style.color ? *style.color
-                                         : widget()->contentColor().value_or(effective.color.value_or(scheme.onSurface));
+        // Unless the text sets one, its color is that of the style set above it, else the
+        // surrounding content color (a button's label color), else the body style's.
+        const QColor color = style.color                ? *style.color
+                             : around && around->color ? *around->color
+                                                       : widget()->contentColor().value_or(effective.color.value_or(scheme.onSurface));
 
         // Start and end follow the reading direction; left and right do not.
         const bool rtl = widget()->isRtl();

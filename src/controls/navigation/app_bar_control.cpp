@@ -11,15 +11,19 @@
 #include "controls/page/page_support.h"
 #include "framework/accessibility.h"
 #include "framework/control_widget.h"
+#include "framework/default_text_style.h"
 #include "framework/render_context.h"
 #include "framework/scrolling/scroll_area.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
+#include "models/errors.h"
 #include "props/borders.h"
 #include "props/text_style.h"
 #include "props/theme.h"
 
+#include <QMatrix4x4>
 #include <QPointer>
+#include <QQuickItem>
 
 namespace {
 
@@ -29,6 +33,7 @@ class ToolbarLayout : public LayoutItem {
 public:
     LayoutItem *leading = nullptr, *title = nullptr, *actions = nullptr;
     qreal height = 56, leadingWidth = 56, spacing = 16;
+    qreal titleShift = 0; // toward the end, while the bar carries its title across routes
     bool center = false, rtl = false, largeTitle = false;
     qreal largeHeight = 52;
     QMarginsF padding;
@@ -71,14 +76,31 @@ protected:
                 qreal x = start + (leading ? spacing : spacing);
                 if (center)
                     x = std::clamp((inner - title->width()) / 2, start, std::max(start, inner - end - title->width()));
-                place(title, x, title->width(), 0, barH);
+                place(title, x + titleShift, title->width(), 0, barH);
             }
         }
         return c.constrain({w, total});
     }
 };
 
-class AppBarControl : public ControlView {
+// Moves an item by an offset without touching its position (which its layout owns).
+class Shift : public QQuickTransform {
+public:
+    using QQuickTransform::QQuickTransform;
+    void setOffset(QPointF offset)
+    {
+        if (offset != m_offset) {
+            m_offset = offset;
+            update();
+        }
+    }
+    void applyTo(QMatrix4x4 *matrix) const override { matrix->translate(float(m_offset.x()), float(m_offset.y())); }
+
+private:
+    QPointF m_offset;
+};
+
+class AppBarControl : public ControlView, public RouteStepTarget {
 public:
     explicit AppBarControl(ControlWidget *widget) : ControlView(widget)
     {
@@ -105,9 +127,12 @@ public:
         m_backLabel = std::make_unique<nav::Leaf>(context(), m_button.box);
         m_buttonRow = new FlexLayout;
         m_buttonRow->setParent(m_button.box);
+        m_shift = new Shift(m_bar);
+        m_shift->appendToItem(m_bar);
     }
     ~AppBarControl() override
     {
+        dropDefaultTextStyle(widget());
         m_buttonGlyph.reset();
         m_backLabel.reset();
         m_impliedTitle.reset();
@@ -127,11 +152,35 @@ public:
         const ControlPtr page = enclosingPage(control());
         const bool cupertino = c.type() == QLatin1String("CupertinoAppBar")
                                || (page && pageContext(*page, context()->backend).design == PageDesign::Cupertino);
+        // A bar below the top of the screen does not pad for a status bar; a desktop window has
+        // none, so the flag is only checked.
+        if (const Value secondary = c.get("secondary"); !secondary.isNil() && !secondary.isBool())
+            throw VornError(QStringLiteral("AppBar.secondary must be a bool, not %1").arg(secondary.typeName()));
         followScroll();
-        if (cupertino)
+        m_cupertino = cupertino;
+        if (cupertino) {
+            setDefaultTextStyle(widget(), std::nullopt);
             buildCupertino(c);
-        else
+        } else {
+            m_step = {};
             buildMaterial(c);
+        }
+        applyStep();
+    }
+
+    // The iOS-style bar across a page transition: it stays in place on screen while its page
+    // slides; the title of the bar coming on top moves in from the end as the covered bar's title
+    // moves off toward its back button, the contents cross-fade and the new bar's background
+    // fades in over the old one. Coming back after a pop, the title returns from the back
+    // button's side.
+    bool followsRoutes() const override
+    {
+        return m_cupertino && control()->getBool("transition_between_routes", true);
+    }
+    void routeStep(const RouteStep &step) override
+    {
+        m_step = step;
+        applyStep();
     }
 
 private:
@@ -221,6 +270,12 @@ private:
             titleStyle = titleStyle.merge(*themed);
         if (auto own = getTextStyle(c, "title_text_style", &s))
             titleStyle = titleStyle.merge(*own);
+
+        // The texts of the leading element and the actions start from the toolbar style.
+        std::optional<TextStyle> toolbarStyle = ct.get<TextStyle>("toolbar_text_style");
+        if (auto own = getTextStyle(c, "toolbar_text_style", &s))
+            toolbarStyle = toolbarStyle ? toolbarStyle->merge(*own) : *own;
+        setDefaultTextStyle(widget(), toolbarStyle);
 
         const ControlWidget *leadingWidget = buildWidget("leading");
         LayoutItem *leading = leadingWidget ? const_cast<ControlWidget *>(leadingWidget)
@@ -316,6 +371,40 @@ private:
         describeTitle(c);
     }
 
+    void applyStep()
+    {
+        const bool done = m_step.t >= 1 || !m_cupertino;
+        const qreal t = std::clamp<qreal>(m_step.t, 0, 1);
+        const qreal width = m_bar->width();
+        qreal shift = 0, content = 1, surface = 1;
+        if (!done) {
+            switch (m_step.role) {
+            case RouteStep::Role::Entering:
+                shift = (1 - t) * width / 2;
+                content = surface = t;
+                break;
+            case RouteStep::Role::Leaving:
+                shift = -t * width / 3;
+                content = 1 - t;
+                break;
+            case RouteStep::Role::Returning:
+                shift = -(1 - t) * width / 3;
+                content = t;
+                break;
+            }
+        }
+        m_shift->setOffset(done || m_step.role == RouteStep::Role::Leaving ? QPointF() : -m_step.offset);
+        if (widget()->isRtl())
+            shift = -shift;
+        if (shift != m_toolbar->titleShift) {
+            m_toolbar->titleShift = shift;
+            m_toolbar->markNeedsLayout();
+        }
+        if (m_cupertino)
+            m_toolbar->setOpacity(content);
+        m_look->setOpacity(surface);
+    }
+
     // Without a title: the title of the app bar of the view below this one, when it has one.
     LayoutItem *impliedTitle(const Control &c, const TextStyle &style)
     {
@@ -381,6 +470,9 @@ private:
     Leading m_leadingKind = Leading::None;
     QPointer<ScrollArea> m_area;
     bool m_scrolledUnder = false;
+    bool m_cupertino = false;
+    Shift *m_shift = nullptr; // owned by the bar
+    RouteStep m_step;         // the page transition's latest frame (t 1: none running)
 };
 
 } // namespace

@@ -129,6 +129,7 @@ public:
             });
         m_methodsOwner = control();
         m_navigator = new Navigator(m_item);
+        QObject::connect(m_navigator, &Navigator::transitionStep, m_item, &PageControl::carryBars);
         startRouter();
         m_lifecycle = watchLifecycle(m_item, control());
         QObject::connect(m_item, &QQuickItem::windowChanged, m_item, [this](QQuickWindow *w) { bindBackInput(w); });
@@ -394,6 +395,28 @@ private:
     {
         ViewHandle *top = topView();
         return top && top->handleBack();
+    }
+
+    // Top bars that carry themselves across routes follow each frame of a page transition: a
+    // pushed view's bar and the covered view's bar when both do, a view coming back when its does.
+    static void carryBars(QQuickItem *moving, QQuickItem *under, qreal t, QPointF offset, bool reveal)
+    {
+        auto barOf = [](QQuickItem *item) -> RouteStepTarget * {
+            auto *w = qobject_cast<ControlWidget *>(item);
+            auto *view = w ? dynamic_cast<ViewHandle *>(w->view()) : nullptr;
+            return view ? view->routeStepTarget() : nullptr;
+        };
+        RouteStepTarget *top = barOf(moving);
+        if (reveal) {
+            if (top)
+                top->routeStep({RouteStep::Role::Returning, t, offset});
+            return;
+        }
+        RouteStepTarget *below = barOf(under);
+        if (top && below) {
+            top->routeStep({RouteStep::Role::Entering, t, offset});
+            below->routeStep({RouteStep::Role::Leaving, t, {}});
+        }
     }
 
     // PageHandle

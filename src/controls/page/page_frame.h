@@ -122,6 +122,24 @@ private:
     LayoutItem *m_error = nullptr;
 };
 
+// A frame of a page transition as a view's top bar sees it: its view comes on top (Entering),
+// is covered by one coming on top (Leaving) or comes back after a pop (Returning); t runs 0..1
+// and is 1 when the transition is over. `offset`: where the view is drawn from its place.
+struct RouteStep {
+    enum class Role { Entering, Leaving, Returning };
+    Role role = Role::Entering;
+    qreal t = 1;
+    QPointF offset;
+};
+
+// A top bar that carries its title and buttons across page transitions (the iOS-style bar).
+class RouteStepTarget {
+public:
+    virtual ~RouteStepTarget() = default;
+    virtual bool followsRoutes() const = 0;
+    virtual void routeStep(const RouteStep &step) = 0;
+};
+
 // A view as its page and its frame parts see it.
 class ViewHandle {
 public:
@@ -137,6 +155,8 @@ public:
     virtual bool drawerOpen() const = 0;
     // The scroll area of the body, while it scrolls (an app bar lifts when content is under it).
     virtual ScrollArea *bodyScrollArea() const { return nullptr; }
+    // The view's top bar, when it carries itself across page transitions.
+    virtual RouteStepTarget *routeStepTarget() const { return nullptr; }
 };
 // The view or pagelet that holds a widget, walking up its parent widgets; null outside one.
 ViewHandle *enclosingViewHandle(const ControlWidget *widget);

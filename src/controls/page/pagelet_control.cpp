@@ -9,6 +9,8 @@
 #include "models/diagnostics.h"
 #include "models/errors.h"
 
+#include <QPointer>
+
 namespace {
 
 class PageletControl : public ControlView, public ViewHandle {
@@ -58,6 +60,9 @@ public:
         ControlWidget *appBar = barType ? buildWidget("appbar", true) : nullptr;
         if (!barType)
             reconcile("appbar", {});
+        if (appBar && appBar == m_appBar)
+            appBar->rebuild(); // its changes come here (as for a view's bar)
+        m_appBar = appBar;
         ControlWidget *bottom = buildWidget("navigation_bar");
         if (!bottom)
             bottom = buildWidget("bottom_appbar");
@@ -103,6 +108,7 @@ private:
     FrameLayout *m_frame;
     StackLayout *m_body;
     std::unique_ptr<PageFrame> m_parts;
+    QPointer<ControlWidget> m_appBar;
     int m_methods = -1;
     ControlPtr m_methodsOwner;
 };

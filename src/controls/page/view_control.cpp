@@ -132,7 +132,12 @@ public:
 
         // The frame's parts (the drawers first: an app bar offers the drawer's button).
         m_frameParts->setDrawers(c.child("drawer"), c.child("end_drawer"));
+        // The bar tells the view of its changes (its background decides where the body starts),
+        // so a bar kept from the last build reads them here.
         ControlWidget *appBar = buildWidget("appbar", true);
+        if (appBar && appBar == m_appBar)
+            appBar->rebuild();
+        m_appBar = appBar;
         ControlWidget *bottom = buildWidget("navigation_bar");
         if (!bottom)
             bottom = buildWidget("bottom_appbar");
@@ -192,6 +197,11 @@ public:
     void openDrawer(bool end) override { m_frame->setDrawerOpen(end, true); }
     bool drawerOpen() const override { return m_frame->anyDrawerOpen(); }
     ScrollArea *bodyScrollArea() const override { return m_scroll->area(); }
+    RouteStepTarget *routeStepTarget() const override
+    {
+        auto *bar = m_appBar ? dynamic_cast<RouteStepTarget *>(m_appBar->view()) : nullptr;
+        return bar && bar->followsRoutes() ? bar : nullptr;
+    }
 
 private:
     static QList<LayoutItem *> items(const QList<ControlWidget *> &widgets)
@@ -258,6 +268,7 @@ private:
 
     FrameLayout *m_frame = nullptr;
     std::unique_ptr<PageFrame> m_frameParts;
+    QPointer<ControlWidget> m_appBar;
     BoxLayout *m_body = nullptr;
     StackLayout *m_bodyStack = nullptr; // the body under the overlay and dialog controls
     FlexLayout *m_column = nullptr;
