@@ -193,6 +193,20 @@ private slots:
         QVERIFY(errors.first()->isVisible());
     }
 
+    // A desktop has no status bar: a theme's "system_overlay_style" changes nothing on screen but
+    // is checked; one that is not a map shows the error view.
+    void systemOverlayStyleIsChecked()
+    {
+        UiHarness h;
+        h.render(ctl("Page", 1, {{"theme", ValueMap{{"system_overlay_style", ValueMap{{"status_bar_color", "red"}}}}},
+                                 {"views", ValueList{ctl("View", 2, {{"controls", ValueList{box(3, {{"height", 20}})}}})}}}));
+        QVERIFY(h.widget->errorText().isEmpty());
+        QVERIFY(h.find(3));
+        h.control->update({{"theme", ValueMap{{"system_overlay_style", "dark"}}}}, true);
+        h.settle();
+        QCOMPARE(h.widget->errorText(), QStringLiteral("Expected a map for a system overlay style, got text: dark"));
+    }
+
     // The overlay and dialog holders may come with a later patch: the last view then shows the
     // overlay's controls; a view pushed on top takes them over.
     void layersArriveLater()
