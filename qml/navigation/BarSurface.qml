@@ -1,10 +1,12 @@
 import QtQuick
 
 // The surface of a bar: its color, a soft shadow for its elevation (below a top bar, above a
-// bottom bar, all round a drawer) and a border on the side that faces the page.
+// bottom bar, all round a drawer) and a border on the side that faces the page. With "blur" (a
+// sigma) what lies behind the surface shows through its color blurred (made only while set).
 Item {
     id: surface
     property color color: "white"
+    property real blur: 0
     property real elevation: 0
     property color shadowColor: "black"
     property bool shadowAbove: false
@@ -39,6 +41,17 @@ Item {
             // A gradient stop is not an item: it names the surface by id, not through parents.
             GradientStop { position: 0; color: Qt.rgba(surface.shadowColor.r, surface.shadowColor.g, surface.shadowColor.b, surface.shadowAbove ? 0 : 0.18) }
             GradientStop { position: 1; color: Qt.rgba(surface.shadowColor.r, surface.shadowColor.g, surface.shadowColor.b, surface.shadowAbove ? 0.18 : 0) }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: surface.blur > 0
+        sourceComponent: BackdropBlur {
+            sigmaX: surface.blur
+            sigmaY: surface.blur
+            radii: Qt.vector4d(surface.cornerRadius, surface.cornerRadius, surface.cornerRadius, surface.cornerRadius)
+            // The software renderer blurs nothing: the bar's own color is all it shows.
+            fallbackColor: "transparent"
         }
     }
     Rectangle {

@@ -533,6 +533,36 @@ private slots:
         }
     }
 
+    // Under a see-through iOS-style bar the body shows blurred ("background_filter_blur", on by
+    // default): a red-blue edge under the bar mixes a few pixels away from it; without the blur
+    // it stays sharp; below the bar it is sharp either way.
+    void cupertinoBarBlur_data()
+    {
+        QTest::addColumn<bool>("blur");
+        QTest::newRow("blurred") << true;
+        QTest::newRow("sharp") << false;
+    }
+    void cupertinoBarBlur()
+    {
+        QFETCH(bool, blur);
+        UiHarness h(QSize(400, 300));
+        h.render(page({ctl("View", 10, {{"padding", 0}, {"spacing", 0},
+                                         {"appbar", ctl("CupertinoAppBar", 11, {{"title", "Notes"}, {"bgcolor", "#40ffffff"},
+                                                                                {"automatic_background_visibility", false},
+                                                                                {"background_filter_blur", blur}})},
+                                         {"controls", ValueList{ctl("Container", 12, {{"height", 20}, {"width", 400}, {"bgcolor", "#ff0000"}}),
+                                                                ctl("Container", 13, {{"height", 280}, {"width", 400}, {"bgcolor", "#0000ff"}})}}})}));
+        QCOMPARE(h.sceneRect(h.find(12)).top(), 0.0); // the body runs under the bar
+        QImage shot;
+        QColor above;
+        // The blur is drawn in passes over layers: give it a frame or two.
+        QTRY_VERIFY2((shot = h.screenshot(), above = shot.pixelColor(300, 16), blur == (above.blue() > 100)),
+                     qPrintable(above.name()));
+        if (!blur)
+            QVERIFY2(near(above, QColor(255, 64, 64), 10), qPrintable(above.name())); // red under a quarter of white
+        QVERIFY2(near(shot.pixelColor(300, 60), Qt::blue), qPrintable(shot.pixelColor(300, 60).name()));
+    }
+
     // The rail: unbounded height without "height" is an error; a destination without a label
     // shows its error; an extended rail lays labels beside the icons.
     void rail()

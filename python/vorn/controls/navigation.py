@@ -57,7 +57,8 @@ class CupertinoAppBar(Control):
         "actions": "list of controls, used without trailing",
         "transition_between_routes": "bool (default True): the bar stays put and carries its title across a push or pop",
         "border": "Border", "padding": "Padding", "bgcolor": "color (see-through: the body runs under it)",
-        "automatic_background_visibility": "bool", "background_filter_blur": "bool",
+        "automatic_background_visibility": "bool",
+        "background_filter_blur": "bool (default True): what shows through a see-through bgcolor is blurred",
         "brightness": '"light" or "dark"',
     }
 

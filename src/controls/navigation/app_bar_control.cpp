@@ -1,9 +1,11 @@
 // AppBar and CupertinoAppBar: the top bar of a view. The Material bar (leading, title, actions,
 // the app bar theme, a lifted color while the body scrolls under it) and the iOS-style bar
-// (centred or large title, back chevron with the previous title, trailing), which also draws
-// an "AppBar" on an iOS-style page. Without "leading", the bar offers the view's drawer (menu
-// button) or a back button when the view is not the first one; the back button asks the view
-// to go back, as the back keys do.
+// (centred or large title, back chevron with the previous title, trailing; it carries its title
+// across page transitions and blurs what shows through a see-through background), which also
+// draws an "AppBar" on an iOS-style page. Without "leading", the bar offers the view's drawer
+// (menu button) or a back button when the view is not the first one; the back button asks the
+// view to go back, as the back keys do. The texts of the Material bar's leading element and
+// actions start from its toolbar text style.
 
 #include "controls/navigation/nav_support.h"
 #include "controls/navigation/navigation_controls.h"
@@ -26,6 +28,8 @@
 #include <QQuickItem>
 
 namespace {
+
+constexpr qreal kBarBlurSigma = 10; // of what shows through a see-through iOS-style bar
 
 // Leading at the start, actions at the end, the title between them (centred in the whole bar
 // when asked, as far as the sides allow).
@@ -301,6 +305,7 @@ private:
         m_look->setProperty("elevation", transparent ? 0 : (lifted ? std::max(elevation, onScroll) : elevation));
         m_look->setProperty("shadowColor", ui::color(c.get("shadow_color"), &s).value_or(ct.get<QColor>("shadow_color").value_or(s.shadow)));
         m_look->setProperty("borderColor", QColor(Qt::transparent));
+        m_look->setProperty("blur", 0.0);
         const std::optional<OutlinedBorder> shape = parseShape(c.get("shape"), &s, ct.get<OutlinedBorder>("shape"));
         m_look->setProperty("cornerRadius", !shape                                  ? 0.0
                                             : shape->kind == ShapeKind::Stadium
@@ -363,6 +368,9 @@ private:
         const bool hidden = c.type() == QLatin1String("CupertinoAppBar")
                             && c.getBool("automatic_background_visibility", true) && !m_scrolledUnder;
         m_look->setProperty("color", hidden ? QColor(Qt::transparent) : bg);
+        // What scrolls under a see-through bar shows blurred.
+        const bool blur = !hidden && bg.alpha() > 0 && bg.alpha() < 255 && c.getBool("background_filter_blur", true);
+        m_look->setProperty("blur", blur ? kBarBlurSigma : 0.0);
         m_look->setProperty("elevation", 0);
         nav::applyBarBorder(m_look, c.get("border"), &s, dark, false);
         if (hidden)
