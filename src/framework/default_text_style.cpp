@@ -29,7 +29,9 @@ void setDefaultTextStyle(ControlWidget *owner, std::optional<TextStyle> style)
     } else {
         table.remove(owner);
     }
-    // Texts shown from an earlier build read it again.
+    // Texts shown from an earlier build read it again (the owner too, when it is one: nothing
+    // happens while it is building).
+    owner->rebuild();
     if (had) {
         for (ControlWidget *w : owner->findChildren<ControlWidget *>())
             w->rebuild();

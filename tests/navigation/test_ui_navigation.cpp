@@ -6,6 +6,7 @@
 
 #include "framework/error_control.h"
 #include "props/icons.h"
+#include "props/theme.h"
 #include "routing/navigator.h"
 
 #include <QTest>
@@ -256,7 +257,7 @@ private slots:
     // The texts among an app bar's actions start from "toolbar_text_style": a plain text takes its
     // size and color, a text with its own color keeps it, a text on a button keeps the button's
     // label color; a later style reaches the texts already shown; texts outside the bar keep the
-    // body style. "secondary" must be a bool.
+    // body style; a title given as a text takes the title style. "secondary" must be a bool.
     void appBarToolbarTextStyle()
     {
         UiHarness h(QSize(400, 300));
@@ -274,7 +275,7 @@ private slots:
         };
         auto size = [&](const char *value) { return look(value)->property("font").value<QFont>().pixelSize(); };
         auto color = [&](const char *value) { return look(value)->property("color").value<QColor>(); };
-        const ValueMap bar = ctl("AppBar", 11, {{"title", "Inbox"},
+        const ValueMap bar = ctl("AppBar", 11, {{"title", text(24, "Heading")},
                                                 {"toolbar_text_style", ValueMap{{"size", 20}, {"color", "#ff0000"}}},
                                                 {"actions", ValueList{text(20, "Plain"),
                                                                       text(21, "Own", {{"color", "#0000ff"}}),
@@ -288,6 +289,10 @@ private slots:
         QCOMPARE(color("Button"), h.find(22)->theme().scheme.onPrimary);
         QCOMPARE(size("Body"), 14);
         QVERIFY(color("Body") != QColor(Qt::red));
+        // A title given as a text control takes the title style.
+        const TextStyle title = h.find(11)->theme().material.textTheme.style(TextTheme::TitleLarge);
+        QCOMPARE(size("Heading"), qRound(*title.fontSize));
+        QCOMPARE(color("Heading"), h.find(11)->theme().scheme.onSurface);
 
         h.find(11)->control()->update({{"toolbar_text_style", ValueMap{{"size", 12}, {"color", "#00ff00"}}}}, true);
         h.settle();

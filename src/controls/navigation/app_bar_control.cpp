@@ -287,7 +287,7 @@ private:
         if (leadingWidget)
             m_leadingKind = Leading::None;
         m_toolbar->leading = leading;
-        m_toolbar->title = buildTextOrWidget("title", &titleStyle);
+        m_toolbar->title = titleOf(c, titleStyle);
         m_toolbar->actions = actionsRow("actions", 0);
         m_toolbar->height = ui::number(c.get("toolbar_height")).value_or(ct.get<double>("toolbar_height").value_or(56));
         m_toolbar->leadingWidth = ui::number(c.get("leading_width")).value_or(56);
@@ -344,7 +344,7 @@ private:
         if (trailing)
             reconcile("actions", {});
         m_toolbar->leading = leading;
-        m_toolbar->title = buildTextOrWidget("title", &titleStyle);
+        m_toolbar->title = titleOf(c, titleStyle);
         if (!m_toolbar->title && c.getBool("automatically_imply_title", true))
             m_toolbar->title = impliedTitle(c, titleStyle);
         else if (m_impliedTitle)
@@ -377,6 +377,16 @@ private:
             m_look->setProperty("borderColor", QColor(Qt::transparent));
         m_look->setProperty("cornerRadius", 0);
         describeTitle(c);
+    }
+
+    // The title, a text or a control; texts in a control title start from the title style.
+    LayoutItem *titleOf(const Control &c, const TextStyle &style)
+    {
+        LayoutItem *title = buildTextOrWidget("title", &style);
+        if (c.get("title").isControl())
+            if (auto *w = qobject_cast<ControlWidget *>(title))
+                setDefaultTextStyle(w, style);
+        return title;
     }
 
     void applyStep()
