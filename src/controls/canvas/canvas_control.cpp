@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QSGImageNode>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -24,17 +24,66 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// The painted layer; paint() runs while the window syncs (the UI thread waits), so it may read
-// the shape controls.
-class CanvasSurface : public QQuickPaintedItem {
+// The painted layer: the shapes are drawn into an image at the item's size in device pixels,
+// shown as a texture. The drawing runs while the window syncs (the UI thread waits), so it may
+// read the shape controls. Two images take turns: the one drawn into is never the one the last
+// texture still holds, so drawing copies nothing.
+class CanvasSurface : public QQuickItem {
 public:
     std::function<void(QPainter *)> painter;
-    explicit CanvasSurface(QQuickItem *parent) : QQuickPaintedItem(parent) {}
-    void paint(QPainter *p) override
+    explicit CanvasSurface(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+    // Draws the shapes again for the next frame.
+    void repaint()
     {
-        if (painter)
-            painter(p);
+        m_dirty = true;
+        update();
     }
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override
+    {
+        QQuickItem::geometryChange(newGeometry, oldGeometry);
+        if (newGeometry.size() != oldGeometry.size())
+            repaint();
+    }
+
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        auto *node = static_cast<QSGImageNode *>(old);
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QSize pixels = (size() * dpr).toSize();
+        if (pixels.isEmpty()) {
+            delete node;
+            return nullptr;
+        }
+        if (!node) {
+            node = window()->createImageNode();
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Linear);
+            m_dirty = true;
+        }
+        if (m_dirty) {
+            m_dirty = false;
+            QImage &image = m_images[m_next];
+            m_next = 1 - m_next;
+            if (image.size() != pixels)
+                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            if (painter) {
+                QPainter p(&image);
+                painter(&p);
+            }
+            node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+        }
+        node->setRect(boundingRect());
+        return node;
+    }
+
+private:
+    QImage m_images[2];
+    int m_next = 0;
+    bool m_dirty = true;
 };
 
 // The canvas's box: the painted layer fills it, the content (if any) lies above and sizes it.
@@ -99,7 +148,7 @@ public:
         m_env.imageOf = [this](const Control &shape) { return imageOf(shape); };
         syncImages();
         m_item->setContent(buildWidget("content"));
-        m_item->surface->update();
+        m_item->surface->repaint();
     }
 
 private:
@@ -162,7 +211,7 @@ private:
         }
         ImageLoader *loader = entry.loader.get();
         QObject::connect(loader, &ImageLoader::frameChanged, m_item->surface, [this] {
-            m_item->surface->update();
+            m_item->surface->repaint();
             settleCapture();
         });
         const qint64 id = shape.id();
@@ -211,7 +260,7 @@ private:
         } else if (name == "clear_capture"_L1) {
             m_captured = {};
             m_capturedSize = {};
-            m_item->surface->update();
+            m_item->surface->repaint();
             reply({}, std::nullopt);
         } else {
             reply({}, u"Unknown Canvas method: "_s + name);
@@ -259,7 +308,7 @@ private:
             m_capturedSize = m_lastSize;
             reply({}, std::nullopt);
         }
-        m_item->surface->update();
+        m_item->surface->repaint();
     }
 
     QList<ControlPtr> m_shapes;
