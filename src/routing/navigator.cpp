@@ -44,10 +44,13 @@ void Navigator::setPages(const QList<Page> &pages, PageTransition transition)
             // The old top stays visible beneath while the new one arrives.
             for (const Page &p : std::as_const(m_pages))
                 p.item->setVisible(p.route == top.route || p.route == oldTop);
+            // The page a push covers (none for a full-screen dialog, which rises over the page
+            // as a whole, bars and all).
+            const bool dialog = top.fullscreenDialog && pushed;
             QQuickItem *under = nullptr;
             for (const Page &p : std::as_const(m_pages))
-                under = pushed && p.route == oldTop ? p.item : under;
-            animate(top.item, under, top.fullscreenDialog && pushed ? PageTransition::OpenUpwards : transition, !pushed);
+                under = pushed && !dialog && p.route == oldTop ? p.item : under;
+            animate(top.item, under, dialog ? PageTransition::OpenUpwards : transition, !pushed);
             return;
         }
     }

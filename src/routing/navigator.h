@@ -37,7 +37,8 @@ public:
 
 signals:
     // A frame of a transition: `moving` is the page coming on top (push) or coming back (pop,
-    // reveal true), drawn `offset` from its place; `under` is the page it covers (a push only).
+    // reveal true), drawn `offset` from its place; `under` is the page it covers (a push only,
+    // and not a full-screen dialog's).
     // t runs 0..1 and is 1 once the transition is over (everything in place again).
     void transitionStep(QQuickItem *moving, QQuickItem *under, qreal t, QPointF offset, bool reveal);
 

@@ -308,16 +308,19 @@ private slots:
     // pushed view's bar stays in place over the covered one, its background fading in, its title
     // coming from the end while the covered title moves off toward the back button; after a pop
     // the title comes back from the back button's side. With "transition_between_routes" false
-    // the bar slides in with its page.
+    // the bar slides in with its page; a full-screen dialog rises with its bar.
     void cupertinoBarAcrossRoutes_data()
     {
         QTest::addColumn<bool>("carry");
-        QTest::newRow("carried") << true;
-        QTest::newRow("with its page") << false;
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("carried") << true << false;
+        QTest::newRow("with its page") << false << false;
+        QTest::newRow("full-screen dialog") << true << true;
     }
     void cupertinoBarAcrossRoutes()
     {
         QFETCH(bool, carry);
+        QFETCH(bool, dialog);
         UiHarness h(QSize(400, 300));
         auto view = [&](qint64 id, const char *route, const char *title, const char *bg) {
             return ctl("View", id, {{"route", route}, {"padding", 0}, {"bgcolor", "#00ff00"},
@@ -350,11 +353,16 @@ private slots:
         };
         const QPoint onBar(50, 22);
         h.render(page({view(10, "/", "First", "#ff0000")}, {{"platform", "ios"}}));
-        show({view(10, "/", "First", "#ff0000"), view(20, "/next", "Second", "#0000ff")});
+        ValueMap pushed = view(20, "/next", "Second", "#0000ff");
+        pushed.insert("fullscreen_dialog", dialog);
+        show({view(10, "/", "First", "#ff0000"), pushed});
         QImage shot = h.screenshot();
-        QVERIFY(h.sceneRect(h.find(20)).x() > 250); // the page is still coming in
+        QVERIFY(dialog ? h.sceneRect(h.find(20)).y() > 150 : h.sceneRect(h.find(20)).x() > 250); // still coming in
         const QColor mixed = shot.pixelColor(onBar);
-        if (carry) {
+        if (dialog) {
+            QVERIFY2(near(mixed, Qt::red), qPrintable(mixed.name()));
+            QVERIFY(std::abs(titleX("Second") - 200) < 1);
+        } else if (carry) {
             QVERIFY2(mixed.blue() > 40 && mixed.blue() < 200 && mixed.red() > 100, qPrintable(mixed.name()));
             QVERIFY2(titleX("Second") > 300 && titleX("Second") < 400, qPrintable(QString::number(titleX("Second"))));
             QVERIFY2(titleX("First") > 100 && titleX("First") < 190, qPrintable(QString::number(titleX("First"))));
