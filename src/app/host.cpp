@@ -289,7 +289,7 @@ void AppHost::watchPageBuilt()
     // anything still waits; its sync (this thread blocked, on whichever thread renders) hands
     // that on to the swap of the same frame, even when the swap of the frame before comes late.
     struct Watch {
-        bool complete = false;
+        std::atomic<bool> complete{false};
         std::atomic<bool> synced{false};
         std::atomic<bool> marked{false};
         QMetaObject::Connection animating, syncing, swapped;
