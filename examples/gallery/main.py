@@ -391,6 +391,8 @@ def menus_section() -> vorn.Control:
     def said(text):
         return lambda e: setattr(status, "value", text)
 
+    # The chosen option of a dropdown is in the "selected" state of its style.
+    chosen = vorn.ButtonStyle(bgcolor={vorn.ControlState.SELECTED: "primaryContainer"})
     return section(
         "Menus and pickers",
         vorn.ListTile("Wi-Fi", subtitle="A tap toggles the switch", leading=vorn.Icons.WIFI,
@@ -417,7 +419,10 @@ def menus_section() -> vorn.Control:
                 vorn.PopupMenuItem(),
                 vorn.PopupMenuItem("Word wrap", checked=True,
                                    on_click=lambda e: setattr(e.control, "checked", e.data)),
-            ], tooltip="More"),
+            ], tooltip="More",
+               popup_animation_style=vorn.AnimationStyle(duration=220, reverse_duration=120,
+                                                         curve=vorn.AnimationCurve.EASE_OUT_BACK,
+                                                         reverse_curve=vorn.AnimationCurve.EASE_IN)),
             vorn.ContextMenu(
                 vorn.Container(vorn.Text("Right-click me"), padding=16, bgcolor="blueGrey50", border_radius=8),
                 secondary_items=[vorn.PopupMenuItem("Rename", on_click=said("Rename chosen")),
@@ -425,8 +430,9 @@ def menus_section() -> vorn.Control:
         ], spacing=16),
         menu_bar(said),
         vorn.Row([
-            vorn.Dropdown([vorn.DropdownOption("red", text="Red", leading_icon=vorn.Icons.CIRCLE),
-                           vorn.DropdownOption("green", text="Green"), vorn.DropdownOption("blue", text="Blue")],
+            vorn.Dropdown([vorn.DropdownOption(key, text=text, leading_icon=vorn.Icons.CIRCLE if key == "red" else None,
+                                               style=chosen)
+                           for key, text in (("red", "Red"), ("green", "Green"), ("blue", "Blue"))],
                           label="Color", value="green", on_select=lambda e: setattr(status, "value", f"Color {e.data}")),
             vorn.Dropdown([vorn.DropdownOption(text=name) for name in ("Apple", "Banana", "Cherry", "Mango")],
                           label="Fruit", editable=True, enable_filter=True, hint_text="Type to filter",
@@ -473,7 +479,8 @@ def menu_bar(said) -> vorn.Control:
                 vorn.MenuItemButton("Image", on_click=said("Exported as image")),
             ]),
         ]),
-        vorn.SubmenuButton("Edit", controls=[
+        vorn.SubmenuButton("Edit", style=vorn.ButtonStyle(bgcolor={vorn.ControlState.SELECTED: "secondaryContainer"}),
+                           controls=[
             vorn.MenuItemButton("Undo", shortcut="Ctrl+Z", on_click=said("Undone")),
             vorn.MenuItemButton("Redo", shortcut="Ctrl+Shift+Z", on_click=said("Redone")),
         ]),

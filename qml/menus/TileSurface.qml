@@ -12,6 +12,8 @@ T.ItemDelegate {
     property color hoverColor: "transparent"
     property color focusColor: "transparent"
     property color splashColor: "transparent"
+    property color borderColor: "transparent"
+    property real borderWidth: 0
     // iOS-style tiles show a flat color while pressed instead of the ripple.
     property color pressedColor: "transparent"
     property bool clickable: false
@@ -54,6 +56,8 @@ T.ItemDelegate {
     background: Rectangle {
         radius: tile.cornerRadius
         color: tile.down && tile.interactive && tile.pressedColor.a > 0 ? tile.pressedColor : tile.tileColor
+        border.color: tile.borderColor
+        border.width: tile.borderWidth
         clip: true
         Rectangle {
             anchors.fill: parent

@@ -1,24 +1,33 @@
 import QtQuick
-import QtQuick.Templates as T
 
 // The input of one wheel of an iOS-style picker, over it: a drag ("drag" with the pixels moved,
 // "release" with the speed in pixels per second), the mouse wheel ("wheel" with the rows to
 // move), a click ("tap" with its y), and the Up and Down keys ("step"). Shows a thin ring
-// around the middle row while it has the keyboard focus.
-T.Control {
+// around the middle row while it has the focus from the keyboard.
+// Assistive tools see a spin box: its value is the row in the middle, from "minimumValue" to
+// "maximumValue" (the view keeps them current); a value they write turns the wheel ("set").
+Item {
     id: input
     property QtObject relay
     property real rowHeight: 32
     property color ringColor: "blue"
     property bool interactive: true
-    focusPolicy: interactive ? Qt.StrongFocus : Qt.NoFocus
-    padding: 0
+    property real value: 0
+    property real minimumValue: 0
+    property real maximumValue: 0
+    readonly property real stepSize: 1
+    // The row the view last set; any other value was written from outside.
+    property real committed: 0
+    property bool pointerFocus: false // the focus came with a click: no ring
+    activeFocusOnTab: interactive
 
+    onValueChanged: if (value !== committed && relay) relay.fire("set", value)
+    onActiveFocusChanged: if (!activeFocus) pointerFocus = false
     Keys.onUpPressed: if (relay) relay.fire("step", -1)
     Keys.onDownPressed: if (relay) relay.fire("step", 1)
 
     Rectangle {
-        visible: input.visualFocus
+        visible: input.activeFocus && !input.pointerFocus
         x: 1
         width: parent.width - 2
         y: (parent.height - input.rowHeight) / 2
@@ -39,6 +48,7 @@ T.Control {
         property real speed: 0
         property bool moved: false
         onPressed: mouse => {
+            input.pointerFocus = true
             input.forceActiveFocus(Qt.MouseFocusReason)
             lastY = startY = mouse.y
             lastTime = Date.now()

@@ -672,6 +672,85 @@ private slots:
         QVERIFY2(near(border, QColor(0xff, 0x00, 0xff)), qPrintable(border.name()));
         QTest::keyClick(&h.window, Qt::Key_Escape);
     }
+    // The states of a style on menu entries: a submenu button is selected while its menu is
+    // open, a dropdown's chosen option is selected, entries without "on_click" are disabled; the
+    // style's border side and cursor apply, and a checked popup entry's label takes the selected
+    // text style.
+    void menuEntryStates()
+    {
+        UiHarness h(QSize(600, 400));
+        const ValueMap cursor{{"disabled", "forbidden"}, {"", "click"}};
+        h.render(page({ctl("MenuBar", 2, {{"controls", ValueList{
+                           ctl("SubmenuButton", 3, {{"content", "File"},
+                                                    {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}, {"", "#00ff00"}}},
+                                                                       {"side", ValueMap{{"color", "#0000ff"}, {"width", 3}}},
+                                                                       {"mouse_cursor", cursor}}},
+                                                    {"controls", ValueList{
+                                                        ctl("MenuItemButton", 4, {{"content", "Off"},
+                                                                                  {"style", ValueMap{{"color", ValueMap{{"disabled", "#ff00ff"}}},
+                                                                                                     {"mouse_cursor", cursor}}}})}}})}}}),
+                       ctl("Dropdown", 5, {{"value", "b"}, {"options", ValueList{
+                           option(6, {{"key", "a"}, {"text", "Apple"}, {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}}}}}}),
+                           option(7, {{"key", "b"}, {"text", "Banana"},
+                                      {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}}}, {"mouse_cursor", "text"}}}})}}}),
+                       ctl("PopupMenuButton", 8, {{"items", ValueList{
+                           item(9, {{"content", "Wrap"}, {"checked", true}, {"mouse_cursor", "click"},
+                                    {"label_text_style", ValueMap{{"selected", ValueMap{{"color", "#ff0000"}}}}}}),
+                           item(10, {{"content", "Tabs"}, {"checked", false},
+                                     {"label_text_style", ValueMap{{"selected", ValueMap{{"color", "#ff0000"}}}}}})}}})}));
+        const ColorScheme &s = UiTheme::baseline(Brightness::Light)->scheme;
+        std::function<QColor(QQuickItem *, const QString &)> labelColor = [&](QQuickItem *root, const QString &text) {
+            if (root->property("text").toString() == text && root->property("font").isValid())
+                return root->property("color").value<QColor>();
+            for (QQuickItem *kid : root->childItems())
+                if (const QColor c = labelColor(kid, text); c.isValid())
+                    return c;
+            return QColor();
+        };
+        QQuickItem *file = findLook(h.find(3), "arrowKeys");
+        QVERIFY(file);
+        QCOMPARE(file->cursor().shape(), Qt::PointingHandCursor);
+        const QRectF fileRect = h.sceneRect(h.find(3));
+        QTest::mouseMove(&h.window, QPoint(590, 390)); // no hover layer on the button
+        QImage shot = h.screenshot();
+        QColor tile = shot.pixelColor((fileRect.topLeft() + QPointF(8, fileRect.height() / 2)).toPoint());
+        QVERIFY2(near(tile, QColor(0x00, 0xff, 0x00)), qPrintable(tile.name()));
+        const QColor border = shot.pixelColor((fileRect.topLeft() + QPointF(1, fileRect.height() / 2)).toPoint());
+        QVERIFY2(near(border, QColor(0x00, 0x00, 0xff)), qPrintable(border.name()));
+
+        // Open: the submenu button is selected; the item without "on_click" is disabled.
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, fileRect.center().toPoint());
+        QTRY_VERIFY(h.find(4) && h.find(4)->window());
+        QTest::mouseMove(&h.window, QPoint(590, 390)); // no hover layer on the button
+        QTest::qWait(200); // the menu fades in
+        shot = h.screenshot();
+        tile = shot.pixelColor((fileRect.topLeft() + QPointF(8, fileRect.height() / 2)).toPoint());
+        QVERIFY2(near(tile, QColor(0xff, 0x00, 0x00), 30), qPrintable(tile.name()));
+        QCOMPARE(findLook(h.find(4), "arrowKeys")->cursor().shape(), Qt::ForbiddenCursor);
+        QCOMPARE(labelColor(h.find(4), "Off"), QColor(0xff, 0x00, 0xff));
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(!h.find(4) || !h.find(4)->isVisible() || !h.find(4)->window());
+        QTRY_COMPARE(file->property("tileColor").value<QColor>(), QColor(0x00, 0xff, 0x00));
+
+        // The dropdown's chosen option ("b") is selected; the other keeps the menu's color.
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(5)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 2);
+        QList<QQuickItem *> entries = menuEntries(h.window);
+        QCOMPARE(entries[1]->property("tileColor").value<QColor>(), QColor(0xff, 0x00, 0x00));
+        QCOMPARE(entries[0]->property("tileColor").value<QColor>(), QColor(Qt::transparent));
+        QCOMPARE(entries[1]->cursor().shape(), Qt::IBeamCursor);
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries(h.window).isEmpty());
+
+        // The checked popup entry's label is in the selected style; the unchecked one is not.
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(8)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 2);
+        entries = menuEntries(h.window);
+        QCOMPARE(labelColor(entries[0]->parentItem(), "Wrap"), QColor(0xff, 0x00, 0x00));
+        QCOMPARE(labelColor(entries[1]->parentItem(), "Tabs"), s.onSurface);
+        QCOMPARE(entries[0]->cursor().shape(), Qt::PointingHandCursor);
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+    }
     // A dropdown chosen with the mouse, then with the keys, writes "value" back and sends
     // "select"; options without key and text are left out; the field shows the option's label.
     void dropdownChoose()
@@ -964,8 +1043,7 @@ private slots:
         QCOMPARE(h.host.events[1].data, Value(2));
         QTRY_VERIFY(iface(h.find(22))->state().selected);
 
-        // The timer's wheels: the minutes wheel (its role is the input template's own) and one of
-        // its text rows.
+        // The timer's wheels: the minutes wheel and one of its text rows.
         h.host.events.clear();
         QQuickItem *minutes = nullptr, *threeMin = nullptr;
         for (QQuickItem *item : h.find(30)->findChildren<QQuickItem *>()) {
@@ -984,6 +1062,18 @@ private slots:
         QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
         QCOMPARE(h.host.events[1].data, Value(150));
         QTRY_COMPARE(iface(minutes)->text(QAccessible::Description), QStringLiteral("2"));
+        // The wheel is a spin box whose value is its middle row; a value written by a tool turns it.
+        QCOMPARE(iface(minutes)->role(), QAccessible::SpinBox);
+        QAccessibleValueInterface *value = iface(minutes)->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toInt(), 2);
+        QCOMPARE(value->maximumValue().toInt(), 59);
+        h.host.events.clear();
+        value->setCurrentValue(5);
+        QTRY_COMPARE(names(h.host.events), (QStringList{"_update", "change"}));
+        QCOMPARE(h.host.events[1].data, Value(330));
+        QTRY_COMPARE(iface(minutes)->text(QAccessible::Description), QStringLiteral("5"));
+        QCOMPARE(value->currentValue().toInt(), 5);
     }
 
     // The timer picker shows a number of seconds on its wheels and reports whole seconds; given

@@ -101,7 +101,8 @@ protected:
             const int i = int(m_item->wheels.size());
             auto *wheel = new WheelColumn(m_item);
             wheel->onSettled = [this, i](int row) { settled(i, row); };
-            auto *relay = new EventRelay([wheel](const QString &name, const QVariant &data) {
+            QQuickItem *input = context()->createVisual(QStringLiteral("WheelInput"), m_item);
+            auto *relay = new EventRelay([wheel, input](const QString &name, const QVariant &data) {
                 if (name == QLatin1String("drag"))
                     wheel->dragBy(data.toReal());
                 else if (name == QLatin1String("release"))
@@ -114,9 +115,14 @@ protected:
                     wheel->tapAt(data.toReal());
                 else if (name == QLatin1String("hold"))
                     wheel->hold();
+                else if (name == QLatin1String("set")) {
+                    // An assistive tool wrote the value: the wheel turns there; the value shown
+                    // stays the row in the middle until it settles.
+                    wheel->animateTo(std::clamp(int(std::lround(data.toReal())), 0, std::max(0, wheel->count() - 1)));
+                    input->setProperty("value", input->property("committed"));
+                }
             }, wheel);
-            QQuickItem *input = context()->createVisual(QStringLiteral("WheelInput"), m_item,
-                                                        {{"relay", QVariant::fromValue<QObject *>(relay)}});
+            input->setProperty("relay", QVariant::fromValue<QObject *>(relay));
             input->setZ(2);
             wheel->setSemantics(input, nullptr);
             accessibility::setActions(input, {.increase = [wheel] { wheel->step(1); },
@@ -149,10 +155,18 @@ protected:
         m_item->markNeedsLayout();
     }
 
+    // A wheel is a spin box for assistive tools: its name, the text of its value, and the row in
+    // the middle as the value (increase and decrease step it).
     void describeWheel(int i, const QString &name, const QString &value)
     {
-        if (QQuickItem *input = m_item->inputs.value(i))
-            accessibility::describe(input, {.role = QAccessible::ComboBox, .name = name, .description = value});
+        QQuickItem *input = m_item->inputs.value(i);
+        if (!input)
+            return;
+        accessibility::describe(input, {.role = QAccessible::SpinBox, .name = name, .description = value});
+        const WheelColumn *w = wheel(i);
+        input->setProperty("maximumValue", std::max(0, w->count() - 1));
+        input->setProperty("committed", w->selected());
+        input->setProperty("value", w->selected());
     }
 
     // The text look of the date and timer wheels.

@@ -583,27 +583,18 @@ private:
         const QHash<qint64, ControlWidget *> widgets = optionWidgets(shown, {"content", "leading_icon", "trailing_icon"});
         const ColorScheme &s = theme().scheme;
         QList<MenuPopup::Entry> entries;
-        for (const Option &o : std::as_const(shown)) {
+        for (const int index : std::as_const(m_entryOptions)) {
+            const Option &o = m_options[index];
             const Control &oc = *o.control;
             MenuPopup::Entry e;
             e.enabled = !oc.disabled();
             e.name = o.label;
-            const WidgetStates states = e.enabled ? WidgetStates{} : WidgetStates(WidgetState::Disabled);
             const auto style = getButtonStyle(oc, &s);
-            // The option's "style": its colors by state, padding, shape and least height.
-            menus::StyledLook look;
-            look.foreground = e.enabled ? s.onSurface : faded(s.onSurface, 0.38);
-            look.icon = e.enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
-            look.hover = look.focus = faded(s.onSurface, 0.08);
-            look.splash = faded(s.onSurface, 0.10);
-            look.padding = QMarginsF(12, 0, 12, 0);
-            look.minHeight = 48;
-            look = menus::styled(look, style, e.enabled);
-            TextStyle text = theme().material.textTheme.style(TextTheme::LabelLarge);
-            if (style && style->textStyle)
-                if (const auto ts = style->textStyle->resolve(states))
-                    text = text.merge(*ts);
-            text.color = look.foreground;
+            // The option's "style" in its states (the chosen option is selected): colors by
+            // state, border, padding, shape, cursor and least height.
+            menus::StyledLook look = menus::menuEntry(s, theme().material.textTheme.style(TextTheme::LabelLarge), e.enabled);
+            look = menus::styled(look, style, menus::entryStates(e.enabled, index == m_selected));
+            const TextStyle &text = look.label;
             if (style) {
                 e.look = look;
                 e.padding = look.padding;

@@ -81,26 +81,18 @@ public:
     }
 
 protected:
-    void buildRow(const char *trailingName, LayoutItem *defaultTrailing, bool enabled)
+    // selected: the entry's submenu is open.
+    void buildRow(const char *trailingName, LayoutItem *defaultTrailing, bool enabled, bool selected = false)
     {
         const Control &c = *control();
         const ColorScheme &s = theme().scheme;
         // "style" (a button style) over the menu look.
-        menus::StyledLook look;
-        look.foreground = enabled ? s.onSurface : faded(s.onSurface, 0.38);
-        look.icon = enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
-        look.hover = faded(s.onSurface, 0.08);
-        look.focus = look.splash = faded(s.onSurface, 0.10);
+        menus::StyledLook look = menus::menuEntry(s, theme().material.textTheme.style(TextTheme::LabelLarge), enabled);
         look.radius = inBar() ? 4.0 : 0.0;
-        look.padding = QMarginsF(12, 0, 12, 0);
         look.minHeight = inBar() ? 40 : 48;
-        const std::optional<ButtonStyle> style = getButtonStyle(c, &s);
-        look = menus::styled(look, style, enabled);
+        look = menus::styled(look, getButtonStyle(c, &s), menus::entryStates(enabled, selected));
         widget()->setContentColor(look.foreground);
-        TextStyle label = theme().material.textTheme.style(TextTheme::LabelLarge);
-        if (style && style->textStyle)
-            label = label.merge(style->textStyle->resolve(enabled ? WidgetStates() : WidgetStates(WidgetState::Disabled), {}));
-        label.color = look.foreground;
+        const TextStyle label = look.label;
         LayoutItem *leading = buildIconOrWidget("leading", look.icon, look.iconSize);
         LayoutItem *trailing = c.get(trailingName).isNil() ? defaultTrailing
                                                            : buildIconOrWidget(trailingName, look.icon, look.iconSize);
@@ -206,7 +198,7 @@ public:
                                                             : faded(theme().scheme.onSurface, 0.38));
             arrow = m_arrow;
         }
-        buildRow("trailing", arrow, enabled);
+        buildRow("trailing", arrow, enabled, m_menu && m_menu->isOpen());
         if (m_menu && m_menu->isOpen())
             m_menu->setItems(QList<LayoutItem *>(m_entries.cbegin(), m_entries.cend()));
         else
@@ -238,6 +230,7 @@ protected:
             m_menu->setParent(m_item);
             m_menu->onDismissed = [this] {
                 parkEntries();
+                widget()->rebuild(); // no longer selected
                 if (!control()->disabled())
                     control()->triggerEvent(QStringLiteral("close"));
             };
@@ -258,6 +251,7 @@ protected:
         if (const Value o = control()->get("alignment_offset"); o.isMap())
             offset = {ui::number(o.map().value("x")).value_or(0), ui::number(o.map().value("y")).value_or(0)};
         m_menu->openAt(anchor.translated(offset), inBar() ? MenuPopup::Placement::Under : MenuPopup::Placement::Beside);
+        widget()->rebuild(); // selected while open
         control()->triggerEvent(QStringLiteral("open"));
     }
     void side(int direction) override

@@ -9,6 +9,8 @@
 #include "layout/box_layouts.h"
 #include "layout/flex_layout.h"
 
+#include <QCursor>
+
 #include <cmath>
 
 namespace {
@@ -249,6 +251,8 @@ void MenuPopup::setEntries(const QList<Entry> &entries)
                                                        {"splashColor", m_look.pressed}});
         if (e.look)
             menus::applySurface(surface, *e.look);
+        if (e.cursor)
+            surface->setCursor(QCursor(*e.cursor));
         accessibility::describe(surface, {.role = QAccessible::MenuItem, .name = e.name});
         row->setSurface(surface);
         TileLayout::Params p;

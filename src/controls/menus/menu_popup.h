@@ -48,6 +48,7 @@ public:
         QString name;                  // for screen readers
         std::optional<menus::StyledLook> look; // its own colors and shape (an option's "style")
         std::optional<LayoutAlignment> labelAlignment; // the label placed in the room the row has
+        std::optional<Qt::CursorShape> cursor; // over the entry (else the look's)
     };
     enum class Placement { Under, Over, Beside, AtPoint };
     struct Look {

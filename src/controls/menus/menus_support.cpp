@@ -2,6 +2,7 @@
 
 #include "props/colors.h"
 
+#include <QCursor>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -13,11 +14,34 @@ QColor faded(QColor color, qreal opacity)
     return color;
 }
 
-StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, bool enabled)
+WidgetStates entryStates(bool enabled, bool selected)
 {
+    WidgetStates states;
+    if (!enabled)
+        states |= WidgetState::Disabled;
+    if (selected)
+        states |= WidgetState::Selected;
+    return states;
+}
+
+StyledLook menuEntry(const ColorScheme &s, const TextStyle &label, bool enabled)
+{
+    StyledLook look;
+    look.foreground = enabled ? s.onSurface : faded(s.onSurface, 0.38);
+    look.icon = enabled ? s.onSurfaceVariant : faded(s.onSurface, 0.38);
+    look.hover = faded(s.onSurface, 0.08);
+    look.focus = look.splash = faded(s.onSurface, 0.10);
+    look.padding = QMarginsF(12, 0, 12, 0);
+    look.minHeight = 48;
+    look.label = label;
+    return look;
+}
+
+StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, WidgetStates base)
+{
+    look.label.color = look.foreground;
     if (!style)
         return look;
-    const WidgetStates base = enabled ? WidgetStates() : WidgetStates(WidgetState::Disabled);
     auto pick = [&]<typename T>(const StateValue<T> &entry, WidgetStates states, T fallback) {
         return entry ? entry->resolve(states | base, fallback) : fallback;
     };
@@ -38,6 +62,17 @@ StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, bool
         if (const auto shape = style->shape->resolve(base))
             look.radius = shape->kind == ShapeKind::Stadium || shape->kind == ShapeKind::Circle ? -1 : shape->radius.topLeft;
     }
+    if (style->side) {
+        const BorderSide side = style->side->resolve(base, BorderSide::none());
+        look.border = side.isNone() ? QColor(Qt::transparent) : side.color;
+        look.borderWidth = side.isNone() ? 0 : side.width;
+    }
+    if (style->mouseCursor)
+        look.cursor = style->mouseCursor->resolve(base);
+    if (style->textStyle)
+        if (const auto text = style->textStyle->resolve(base))
+            look.label = look.label.merge(*text);
+    look.label.color = look.foreground;
     return look;
 }
 
@@ -48,6 +83,12 @@ void applySurface(QQuickItem *surface, const StyledLook &look)
     surface->setProperty("focusColor", look.focus);
     surface->setProperty("splashColor", look.splash);
     surface->setProperty("radius", look.radius);
+    surface->setProperty("borderColor", look.border);
+    surface->setProperty("borderWidth", look.borderWidth);
+    if (look.cursor)
+        surface->setCursor(QCursor(*look.cursor));
+    else
+        surface->unsetCursor();
 }
 
 QColor systemColor(const char *name, bool dark)

@@ -21,18 +21,29 @@ QColor faded(QColor color, qreal opacity);
 // An iOS-style system color ("tertiarysystemfill", "separator", "systemred"...) in the brightness.
 QColor systemColor(const char *name, bool dark);
 
-// A pressable TileSurface look under a "style" (a button style): its colors by state, the corner
-// radius (negative: a stadium), and what the caller lays out (foreground and icon colors, icon
-// size, padding, least height). styled() keeps what the style leaves out.
+// A pressable TileSurface look under a "style" (a button style), resolved in the entry's states
+// (disabled, selected): its colors by interaction state, the border side, the corner radius
+// (negative: a stadium), the cursor, and what the caller lays out (foreground and icon colors,
+// icon size, the label's text style in the foreground color, padding, least height). styled()
+// keeps what the style leaves out.
 struct StyledLook {
     QColor foreground, icon;
     QColor tile = Qt::transparent, hover, focus, splash;
+    QColor border = Qt::transparent;
+    qreal borderWidth = 0;
     qreal radius = 0;
     qreal iconSize = 24;
     QMarginsF padding;
     qreal minHeight = 0;
+    TextStyle label;
+    std::optional<Qt::CursorShape> cursor;
 };
-StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, bool enabled);
+// The states of a menu entry: disabled unless enabled, selected when selected.
+WidgetStates entryStates(bool enabled, bool selected = false);
+StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, WidgetStates states);
+// A menu entry (an item of a menu or a bar, a dropdown option) before its style: the menu's
+// colors and the label large text, 12 on either side, 48 high.
+StyledLook menuEntry(const ColorScheme &scheme, const TextStyle &label, bool enabled);
 void applySurface(QQuickItem *surface, const StyledLook &look);
 
 // Hears the events of one window before its items do (moved along with watch() when the view's

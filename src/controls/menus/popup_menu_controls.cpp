@@ -14,6 +14,7 @@
 #include "models/errors.h"
 #include "props/borders.h"
 #include "props/icons.h"
+#include "props/mouse_cursor.h"
 #include "props/animations.h"
 #include "props/text_style.h"
 #include "props/theme.h"
@@ -122,9 +123,11 @@ protected:
             if (content.isControl() && content.control()->visible()) {
                 e.label = widgets.value(widgetIndex++);
             } else if (content.isString()) {
+                // A checked entry's label takes the style's selected state.
+                const WidgetStates states = menus::entryStates(e.enabled, item->get("checked").toBool());
                 TextStyle style = theme().material.textTheme.style(TextTheme::LabelLarge);
                 if (const auto own = parseWidgetStateTextStyle(item->get("label_text_style"), &s))
-                    style = style.merge(own->resolve(e.enabled ? WidgetStates{} : WidgetStates(WidgetState::Disabled), {}));
+                    style = style.merge(own->resolve(states, {}));
                 if (!style.color || !e.enabled)
                     style.color = color;
                 QFont base;
@@ -151,6 +154,7 @@ protected:
                                                               {"wrapMode", 0}});
             }
             e.height = item->getDouble("height", 48);
+            e.cursor = getMouseCursor(*item);
             if (item->has("padding"))
                 e.padding = ui::insets(item->get("padding"));
             entries.append(e);
@@ -225,7 +229,7 @@ public:
         look.focus = look.splash = faded(s.onSurfaceVariant, 0.10);
         look.radius = custom ? 4.0 : -1.0;
         look.padding = QMarginsF(8, 8, 8, 8);
-        look = menus::styled(look, getButtonStyle(c, &s), enabled);
+        look = menus::styled(look, getButtonStyle(c, &s), menus::entryStates(enabled));
         if (c.has("padding"))
             look.padding = ui::insets(c.get("padding"), look.padding);
         const QColor iconColor = enabled ? ui::color(c.get("icon_color"), &s).value_or(look.icon) : look.icon;
