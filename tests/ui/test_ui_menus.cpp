@@ -1167,6 +1167,48 @@ private slots:
     // The iOS-style context menu: a right click (or a long press) lifts the content and shows
     // the actions; pressing one sends its "click" and closes the menu, Escape closes it too;
     // missing actions or content show their errors.
+    // Pixels of the iOS-style context menu (the lifted content above the dimmed page, the list of
+    // actions) and of the Material 2 dropdown's menu.
+    void liftedMenuAndM2Pixels_data() { listTilePixels_data(); }
+    void liftedMenuAndM2Pixels()
+    {
+        QFETCH(bool, dark);
+        UiHarness h(QSize(400, 400));
+        h.render(page({ctl("CupertinoContextMenu", 2, {
+                           {"content", ctl("Container", 3, {{"width", 120}, {"height", 60}, {"bgcolor", "amber"}})},
+                           {"actions", ValueList{ctl("CupertinoContextMenuAction", 4, {{"content", "Copy"}}),
+                                                 ctl("CupertinoContextMenuAction", 5, {{"content", "Share"}})}}}),
+                       ctl("DropdownM2", 6, {{"options", fruit()}, {"width", 200}})},
+                      dark));
+        const ColorScheme &s = UiTheme::baseline(dark ? Brightness::Dark : Brightness::Light)->scheme;
+        QTest::mouseClick(&h.window, Qt::RightButton, {}, centre(h, h.find(3)));
+        QTRY_VERIFY(h.find(5) && h.find(5)->isVisible());
+        h.settle();
+        QTest::qWait(300); // the menu fades in, the content grows
+        QImage shot = h.screenshot();
+        QVERIFY(!shot.isNull());
+        const QColor content = shot.pixelColor(centre(h, h.find(3)));
+        QVERIFY2(near(content, QColor(0xff, 0xc1, 0x07), 8), qPrintable(content.name())); // not dimmed
+        const QColor dimmed = over(QColor(0, 0, 0, 0x4d), s.surface);
+        const QColor page = shot.pixelColor(QPoint(390, 390));
+        QVERIFY2(near(page, dimmed, 4), qPrintable(page.name() + " vs " + dimmed.name()));
+        const QRectF share = h.sceneRect(h.find(5));
+        const QColor list = shot.pixelColor((share.topRight() + QPointF(-4, share.height() / 2)).toPoint());
+        const QColor listExpected = over(dark ? QColor(0x25, 0x25, 0x25, 0xf0) : QColor(0xf2, 0xf2, 0xf2, 0xf0), dimmed);
+        QVERIFY2(near(list, listExpected, 4), qPrintable(list.name() + " vs " + listExpected.name()));
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+        QTRY_VERIFY(!h.find(5));
+
+        QTest::mouseClick(&h.window, Qt::LeftButton, {}, centre(h, h.find(6)));
+        QTRY_COMPARE(menuEntries(h.window).size(), 5);
+        QTest::mouseMove(&h.window, QPoint(395, 5)); // no hover layer
+        QTest::qWait(200); // the menu fades in
+        shot = h.screenshot();
+        const QRectF second = h.sceneRect(menuEntries(h.window)[1]);
+        const QColor surface = shot.pixelColor((second.topRight() + QPointF(-4, 4)).toPoint());
+        QVERIFY2(near(surface, s.surfaceContainer), qPrintable(surface.name() + " vs " + s.surfaceContainer.name()));
+        QTest::keyClick(&h.window, Qt::Key_Escape);
+    }
     void cupertinoContextMenu()
     {
         UiHarness h(QSize(400, 400));
