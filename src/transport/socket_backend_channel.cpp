@@ -5,9 +5,13 @@
 
 #include "models/diagnostics.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QLocalSocket>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <sys/ioctl.h>
 
 VornSocketBackendChannel::VornSocketBackendChannel(QString address, ChannelMessageHandler onMessage,
                                                    ChannelDisconnectHandler onDisconnect)
@@ -62,6 +66,9 @@ void VornSocketBackendChannel::openTcp(const QString &host, quint16 port)
     QObject::connect(socket, &QIODevice::readyRead, this, &VornSocketBackendChannel::onReadyRead);
     QObject::connect(socket, &QAbstractSocket::errorOccurred, this,
                      [this, socket](QAbstractSocket::SocketError error) {
+                         // A poll that found nothing says so as an error; the connection is fine.
+                         if (error == QAbstractSocket::SocketTimeoutError)
+                             return;
                          onFailure(socket->errorString(), error == QAbstractSocket::RemoteHostClosedError);
                      });
     QObject::connect(socket, &QAbstractSocket::disconnected, this,
@@ -77,6 +84,8 @@ void VornSocketBackendChannel::openLocal()
     QObject::connect(socket, &QIODevice::readyRead, this, &VornSocketBackendChannel::onReadyRead);
     QObject::connect(socket, &QLocalSocket::errorOccurred, this,
                      [this, socket](QLocalSocket::LocalSocketError error) {
+                         if (error == QLocalSocket::SocketTimeoutError)
+                             return;
                          onFailure(socket->errorString(), error == QLocalSocket::PeerClosedError);
                      });
     QObject::connect(socket, &QLocalSocket::disconnected, this, [this] { onFailure(QString(), true); });
@@ -93,10 +102,44 @@ void VornSocketBackendChannel::onConnected(const QString &peer)
     finishConnect(std::nullopt);
 }
 
+// Everything the socket already holds is applied before the event loop gets back control (and
+// with it the next frame): a burst of patches is drawn once, not once per read. Bytes that
+// keep coming are drained for at most kDrainMs, so frames still come during a flood.
 void VornSocketBackendChannel::onReadyRead()
 {
-    if (!m_socket)
+    if (!m_socket || m_reading)
         return;
+    m_reading = true;
+    const QPointer<VornSocketBackendChannel> self(this);
+    const auto done = qScopeGuard([&] {
+        if (self)
+            m_reading = false;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (readOnce() && self && m_socket && clock.elapsed() < kDrainMs && moreArrived()) {
+    }
+}
+
+// True when more bytes are readable now. The system is asked first, so an idle connection costs
+// one call; only bytes that are there are read (into the socket's buffer) without waiting.
+bool VornSocketBackendChannel::moreArrived()
+{
+    if (m_socket->bytesAvailable() > 0)
+        return true;
+    auto *local = qobject_cast<QLocalSocket *>(m_socket.data());
+    auto *tcp = qobject_cast<QAbstractSocket *>(m_socket.data());
+    const qintptr fd = local ? local->socketDescriptor() : tcp ? tcp->socketDescriptor() : -1;
+    int pending = 0;
+    if (fd < 0 || ::ioctl(int(fd), FIONREAD, &pending) != 0 || pending <= 0)
+        return false;
+    const bool read = local ? local->waitForReadyRead(0) : tcp->waitForReadyRead(0);
+    return read && m_socket && m_socket->bytesAvailable() > 0;
+}
+
+// One read: decodes and delivers what the socket holds. False when the channel closed meanwhile.
+bool VornSocketBackendChannel::readOnce()
+{
     const QByteArray chunk = m_socket->readAll();
     VORN_DEBUG(QStringLiteral("Received packet: ") + QString::number(chunk.size()));
     m_deserializer.addChunk(chunk);
@@ -104,7 +147,7 @@ void VornSocketBackendChannel::onReadyRead()
     const ValueList values = m_deserializer.decodeMessages(&error);
     for (const Value &value : values) {
         if (closedByUs())
-            return;
+            return false;
         deliver(value);
     }
     if (!error.isEmpty())
@@ -114,7 +157,9 @@ void VornSocketBackendChannel::onReadyRead()
         setDisconnectReason(error);
         destroySocket();
         reportDisconnect();
+        return false;
     }
+    return !closedByUs();
 }
 
 void VornSocketBackendChannel::onFailure(const QString &error, bool peerClosed)
@@ -126,9 +171,10 @@ void VornSocketBackendChannel::onFailure(const QString &error, bool peerClosed)
         finishConnect(error.isEmpty() ? QStringLiteral("Connection closed") : error);
         return;
     }
-    // Data that arrived together with the close is still handed out first.
+    // Data that arrived together with the close is still handed out first (also when the close
+    // was seen while draining the socket).
     if (m_socket->bytesAvailable() > 0)
-        onReadyRead();
+        readOnce();
     VORN_DEBUG(peerClosed ? QStringLiteral("Server disconnected.") : QStringLiteral("Error: ") + error);
     destroySocket();
     reportDisconnect();

@@ -29,6 +29,8 @@ private:
     void openLocal();
     void onConnected(const QString &peer);
     void onReadyRead();
+    bool readOnce();
+    bool moreArrived();
     void onFailure(const QString &error, bool peerClosed);
     void destroySocket();
 
@@ -37,5 +39,7 @@ private:
     std::optional<int> m_interval;
     QPointer<QIODevice> m_socket;
     bool m_connected = false;
+    bool m_reading = false; // inside onReadyRead(): a nested readyRead leaves the bytes to it
     StreamingMsgpackDeserializer m_deserializer;
+    static constexpr qint64 kDrainMs = 50;
 };

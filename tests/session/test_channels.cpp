@@ -79,6 +79,15 @@ public:
         }
     }
     void send(const Message &m) { send(QList<QByteArray>{encode(m)}); }
+    // Hands what was sent to the system at once.
+    void flush()
+    {
+        if (auto *t = qobject_cast<QAbstractSocket *>(m_io))
+            t->flush();
+        else if (auto *l = qobject_cast<QLocalSocket *>(m_io))
+            l->flush();
+    }
+    bool attached() const { return m_io || m_socket; }
 
     void close()
     {
@@ -97,6 +106,8 @@ private:
     void attach(QIODevice *io)
     {
         m_io = io;
+        if (auto *t = qobject_cast<QTcpSocket *>(io))
+            t->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(io, &QIODevice::readyRead, this, [this] {
             m_stream.addChunk(m_io->readAll());
             for (const Value &v : m_stream.decodeMessages())
@@ -215,6 +226,45 @@ private slots:
         QTRY_COMPARE(server.received.size(), before + 1);
         QCOMPARE(server.received.last().action, MessageAction::registerClient);
         QCOMPARE(server.received.last().body.value("page")["width"], Value(640.0));
+    }
+
+    // What reaches the socket while a read is applied is applied in the same turn of the event
+    // loop (before the frame that would show only part of it).
+    void drainsTheSocketBeforeTheEventLoop_data()
+    {
+        QTest::addColumn<FakeBackend::Kind>("kind");
+        QTest::newRow("tcp") << FakeBackend::Tcp;
+        QTest::newRow("unix socket") << FakeBackend::Unix;
+    }
+    void drainsTheSocketBeforeTheEventLoop()
+    {
+        QFETCH(FakeBackend::Kind, kind);
+        FakeBackend server(kind);
+        QStringList seen;
+        VornSocketBackendChannel channel(
+            server.address(),
+            [&](const Message &m) {
+                const QString value = m.body.value("patch").list().at(1).list().at(3).toString();
+                seen.append(value);
+                if (value == u"1") {
+                    QMetaObject::invokeMethod(&server, [&] { seen.append(QStringLiteral("event loop")); },
+                                              Qt::QueuedConnection);
+                    server.send(patchValue(1, "2"));
+                    server.flush();
+                }
+            },
+            [] {});
+        bool connected = false;
+        channel.connect([&](std::optional<QString> error) { connected = !error; });
+        QTRY_VERIFY(connected && server.attached());
+        server.send(patchValue(1, "1"));
+        server.flush();
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen, (QStringList{"1", "2", "event loop"}));
+        // Finding nothing more left the connection as it was.
+        server.send(patchValue(1, "3"));
+        QTRY_COMPARE(seen.size(), 4);
+        QCOMPARE(seen.last(), QStringLiteral("3"));
     }
 
     void connectFailures()
