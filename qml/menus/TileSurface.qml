@@ -16,6 +16,9 @@ T.ItemDelegate {
     property real borderWidth: 0
     // iOS-style tiles show a flat color while pressed instead of the ripple.
     property color pressedColor: "transparent"
+    // Menu entries whose style colors the tile while hovered or focused (else undefined).
+    property var hoveredTileColor
+    property var focusedTileColor
     property bool clickable: false
     property bool longPressable: false
     // Menu entries: the arrow keys move to the entry above or below ("step" -1 or 1) and to the
@@ -55,7 +58,11 @@ T.ItemDelegate {
 
     background: Rectangle {
         radius: tile.cornerRadius
-        color: tile.down && tile.interactive && tile.pressedColor.a > 0 ? tile.pressedColor : tile.tileColor
+        color: !tile.interactive ? tile.tileColor
+             : tile.down && tile.pressedColor.a > 0 ? tile.pressedColor
+             : tile.visualFocus && tile.focusedTileColor !== undefined ? tile.focusedTileColor
+             : tile.hovered && tile.hoveredTileColor !== undefined ? tile.hoveredTileColor
+             : tile.tileColor
         border.color: tile.borderColor
         border.width: tile.borderWidth
         clip: true

@@ -690,7 +690,8 @@ private slots:
                                                                                   {"style", ValueMap{{"color", ValueMap{{"disabled", "#ff00ff"}}},
                                                                                                      {"mouse_cursor", cursor}}}})}}})}}}),
                        ctl("Dropdown", 5, {{"value", "b"}, {"options", ValueList{
-                           option(6, {{"key", "a"}, {"text", "Apple"}, {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}}}}}}),
+                           option(6, {{"key", "a"}, {"text", "Apple"},
+                                      {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}, {"hovered", "#00ffff"}}}}}}),
                            option(7, {{"key", "b"}, {"text", "Banana"},
                                       {"style", ValueMap{{"bgcolor", ValueMap{{"selected", "#ff0000"}}}, {"mouse_cursor", "text"}}}})}}}),
                        ctl("PopupMenuButton", 8, {{"items", ValueList{
@@ -739,6 +740,14 @@ private slots:
         QCOMPARE(entries[1]->property("tileColor").value<QColor>(), QColor(0xff, 0x00, 0x00));
         QCOMPARE(entries[0]->property("tileColor").value<QColor>(), QColor(Qt::transparent));
         QCOMPARE(entries[1]->cursor().shape(), Qt::IBeamCursor);
+        // The other option's tile takes the style's hovered color under the pointer.
+        QTest::qWait(200); // the menu fades in
+        QTest::mouseMove(&h.window, (h.sceneRect(entries[0]).topRight() + QPointF(-24, 10)).toPoint());
+        QTest::mouseMove(&h.window, (h.sceneRect(entries[0]).topRight() + QPointF(-20, 12)).toPoint());
+        QTRY_VERIFY(entries[0]->property("hovered").toBool());
+        shot = h.screenshot();
+        tile = shot.pixelColor((h.sceneRect(entries[0]).topRight() + QPointF(-4, 4)).toPoint());
+        QVERIFY2(near(tile, QColor(0x00, 0xff, 0xff), 30), qPrintable(tile.name()));
         QTest::keyClick(&h.window, Qt::Key_Escape);
         QTRY_VERIFY(menuEntries(h.window).isEmpty());
 

@@ -52,6 +52,13 @@ StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, Widg
     look.icon = pick(style->iconColor, {}, look.icon);
     look.iconSize = pick(style->iconSize, {}, look.iconSize);
     look.tile = pick(style->backgroundColor, {}, look.tile);
+    auto tileIn = [&](WidgetState state) -> std::optional<QColor> {
+        const QColor c = pick(style->backgroundColor, state, look.tile);
+        return c != look.tile ? std::optional(c) : std::nullopt;
+    };
+    look.hoverTile = tileIn(WidgetState::Hovered);
+    look.focusTile = tileIn(WidgetState::Focused);
+    look.pressTile = tileIn(WidgetState::Pressed);
     look.hover = pick(style->overlayColor, WidgetState::Hovered, look.hover);
     look.focus = pick(style->overlayColor, WidgetState::Focused, look.focus);
     look.splash = pick(style->overlayColor, WidgetState::Pressed, look.splash);
@@ -79,6 +86,9 @@ StyledLook styled(StyledLook look, const std::optional<ButtonStyle> &style, Widg
 void applySurface(QQuickItem *surface, const StyledLook &look)
 {
     surface->setProperty("tileColor", look.tile);
+    surface->setProperty("hoveredTileColor", look.hoverTile ? QVariant(*look.hoverTile) : QVariant());
+    surface->setProperty("focusedTileColor", look.focusTile ? QVariant(*look.focusTile) : QVariant());
+    surface->setProperty("pressedColor", look.pressTile.value_or(QColor(Qt::transparent)));
     surface->setProperty("hoverColor", look.hover);
     surface->setProperty("focusColor", look.focus);
     surface->setProperty("splashColor", look.splash);

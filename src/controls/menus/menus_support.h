@@ -29,6 +29,8 @@ QColor systemColor(const char *name, bool dark);
 struct StyledLook {
     QColor foreground, icon;
     QColor tile = Qt::transparent, hover, focus, splash;
+    // The tile while hovered, focused or pressed, where the style gives it a color of its own.
+    std::optional<QColor> hoverTile, focusTile, pressTile;
     QColor border = Qt::transparent;
     qreal borderWidth = 0;
     qreal radius = 0;
