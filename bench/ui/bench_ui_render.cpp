@@ -1,7 +1,8 @@
 // First frame, patch work and patch-to-frame, and memory of pages of mixed controls, against a
-// hand-written QML page with the same items measured in the same run. Run under an X server
-// (xvfb-run).
+// hand-written QML page with the same items measured in the same run, both on the renderer the
+// client picks on this machine. Run under an X server (xvfb-run).
 
+#include "app/renderer.h"
 #include "framework/control_widget.h"
 #include "layout/layout_item.h"
 #include "models/control.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -254,8 +256,18 @@ double median(QList<double> v)
 
 int main(int argc, char **argv)
 {
+    // The renderer the client would pick on this machine (software without a GPU).
+    const vorn::app::RendererChoice renderer = vorn::app::applyRenderer();
     QGuiApplication app(argc, argv);
+    std::fprintf(stderr, "renderer: %s\n", qPrintable(renderer.reason));
 
+    if (app.arguments().contains(QStringLiteral("--baseline-memory"))) {
+        baselineFirstFrame(100);
+        double kb = 0;
+        baselineFirstFrame(10000, &kb);
+        std::printf("%.3f\n", kb);
+        return 0;
+    }
     // Warm both paths (look compilation, glyph caches) so the figures compare steady states.
     {
         Scene warm;
@@ -276,9 +288,15 @@ int main(int argc, char **argv)
         scene.control->applyPatch(ValueList{ValueList{0}, ValueList{0, 0, "theme_mode", "dark"}}, &scene.host);
         themeSwitch10k = scene.frames.waitFrame(t);
     }
-    // Measured after ours, on a heap that ours has grown: if anything, this favours the baseline.
+    // In a process of its own, warmed the same way: in this one it would reuse the heap that
+    // ours has grown and freed, and show next to nothing.
     double baselineKbPerControl = 0;
-    baselineFirstFrame(10000, &baselineKbPerControl);
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--baseline-memory")});
+        if (child.waitForFinished(300000))
+            baselineKbPerControl = child.readAllStandardOutput().trimmed().toDouble();
+    }
 
     QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait, patchFramePrepare;
     for (int run = 0; run < 5; ++run) {

@@ -3,6 +3,7 @@
 #include "extensions/vorn_extension.h"
 #include "framework/decorations.h"
 #include "framework/error_control.h"
+#include "framework/in_place_update.h"
 #include "models/errors.h"
 #include "session/vorn_backend.h"
 
@@ -162,6 +163,15 @@ void ControlWidget::rebuild()
 {
     if (m_building)
         return;
+    // A change the view can show in place (one text set anew) needs no build: the key, theme,
+    // direction and decorations come from properties that did not change.
+    if (m_view && m_errorText.isEmpty() && m_content == m_view->item()) {
+        if (auto *inPlace = dynamic_cast<InPlaceUpdates *>(m_view.get()); inPlace && inPlace->updateInPlace()) {
+            ++g_buildCount;
+            markNeedsLayout();
+            return;
+        }
+    }
     build();
 }
 

@@ -543,6 +543,54 @@ private slots:
         QVERIFY(!b->parentItem());
     }
 
+    // A patch of a text's value alone updates the shown text in place; with other properties, or
+    // for a widget bound to another control (a list recycling it), everything that changed shows.
+    void textPatchesShowEverythingThatChanged_data()
+    {
+        QTest::addColumn<ValueMap>("change");
+        QTest::addColumn<bool>("rebind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("value") << ValueMap{{"value", "a much longer text than before"}} << false
+                               << "a much longer text than before" << QColor("#123456");
+        QTest::newRow("value and color") << ValueMap{{"value", "a much longer text than before"}, {"color", "#ff0000"}}
+                                         << false << "a much longer text than before" << QColor("#ff0000");
+        QTest::newRow("style only") << ValueMap{{"color", "#00ff00"}} << false << "short" << QColor("#00ff00");
+        QTest::newRow("other control, value") << ValueMap{{"value", "a much longer text than before"}} << true
+                                              << "a much longer text than before" << QColor("#123456");
+        QTest::newRow("other control, color") << ValueMap{{"color", "#0000ff"}} << true << "short" << QColor("#0000ff");
+    }
+    void textPatchesShowEverythingThatChanged()
+    {
+        QFETCH(ValueMap, change);
+        QFETCH(bool, rebind);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        UiHarness h;
+        h.render(ctl("Column", 1, {{"controls", ValueList{ctl("Text", 10, {{"value", "short"}, {"color", "#123456"}})}}}));
+        ControlWidget *w = h.find(10);
+        auto *leaf = qobject_cast<VisualLeaf *>(w->contentItem());
+        QVERIFY(leaf && leaf->visual());
+        const qreal width = leaf->width();
+        if (rebind) {
+            ValueMap map = ctl("Text", 20, {{"value", "short"}, {"color", "#123456"}});
+            for (const auto &[k, v] : change)
+                map.insert(k, v);
+            const ControlPtr other = Control::fromMap(map, &h.host);
+            w->setControl(other);
+        } else {
+            ValueList patch;
+            patch.append(Value(ValueList{0}));
+            for (const auto &[k, v] : change)
+                patch.append(Value(ValueList{0, 0, k, v}));
+            h.host.controls().get(10)->applyPatch(patch, &h.host);
+        }
+        h.settle();
+        QCOMPARE(leaf->visual()->property("text").toString(), text);
+        QCOMPARE(leaf->visual()->property("color").value<QColor>(), color);
+        QCOMPARE(leaf->width() > width, text != QLatin1String("short"));
+    }
+
     // Removing a child moves the ones below it up at the next frame; nothing else needs to
     // change first.
     void removalLaysOutAgain()

@@ -8,6 +8,7 @@
 #include "framework/control_widget.h"
 #include "framework/default_text_style.h"
 #include "framework/event_relay.h"
+#include "framework/in_place_update.h"
 #include "framework/ui_props.h"
 #include "models/diagnostics.h"
 #include "props/enums.h"
@@ -52,12 +53,22 @@ QString html(const QString &text)
     return text.toHtmlEscaped().replace(u'\n', QLatin1String("<br/>"));
 }
 
-class TextControl : public ItemControlView<VisualLeaf> {
+class TextControl : public ItemControlView<VisualLeaf>, public InPlaceUpdates {
 public:
-    explicit TextControl(ControlWidget *widget) : ItemControlView(widget)
+    explicit TextControl(ControlWidget *widget) : ItemControlView(widget) { m_item->setWrapsWidth(true); }
+
+    // A plain text whose value alone changed gets its new text, nothing else.
+    bool updateInPlace() override
     {
-        m_item->setWrapsWidth(true);
-        m_relay = new EventRelay([this](const QString &name, const QVariant &data) { onInput(name, data); }, m_item);
+        const ValueMap &now = control()->properties();
+        if (m_look != QLatin1String("TextView") || !m_item->visual())
+            return false;
+        const auto changed = changedProperties(m_built, now);
+        if (!changed || changed->size() != 1 || changed->first() != "value")
+            return false;
+        m_item->visual()->setProperty("text", control()->getString("value"));
+        m_built = now;
+        return true;
     }
 
     void build() override
@@ -123,7 +134,6 @@ public:
                           {"font", font},
                           {"color", color},
                           {"horizontalAlignment", align},
-                          {"relay", QVariant::fromValue<QObject *>(m_relay)},
                           {"textFormat", rich ? 1 /* RichText */ : 0 /* PlainText */}};
         if (rich)
             props.insert("handLinks", handLinks);
@@ -165,8 +175,8 @@ public:
         const QString look = selectable ? QStringLiteral("SelectableTextView")
                              : rich     ? QStringLiteral("RichTextView")
                                         : QStringLiteral("TextView");
-        if (!rich && !selectable)
-            props.remove("relay"); // the plain look reports nothing
+        if (rich || selectable) // the plain look reports nothing
+            props.insert("relay", QVariant::fromValue<QObject *>(relay()));
         if (!m_item->visual() || look != m_look) {
             // All values go in before the text item completes, so it lays its text out once.
             m_look = look;
@@ -182,6 +192,7 @@ public:
         }
         if (const auto label = c.getOptionalString("semantics_label"); label && !label->isEmpty())
             accessibility::describe(m_item->visual(), {.role = QAccessible::StaticText, .name = *label, .focusable = false});
+        m_built = c.properties();
     }
 
 private:
@@ -288,7 +299,16 @@ private:
         return style;
     }
 
-    EventRelay *m_relay;
+    // Made for the looks that report input (most texts have none).
+    EventRelay *relay()
+    {
+        if (!m_relay)
+            m_relay = new EventRelay([this](const QString &name, const QVariant &data) { onInput(name, data); }, m_item);
+        return m_relay;
+    }
+
+    EventRelay *m_relay = nullptr;
+    ValueMap m_built; // the properties the item shows
     SelectionScope *m_scope = nullptr;
     QString m_look;
     QList<InlineSpan> m_spans;
