@@ -52,6 +52,16 @@ ValueMap mixedPage(int controls)
     return map("Page", 1, {{"views", ValueList{map("View", 2, {{"controls", ValueList{column}}})}}});
 }
 
+// A scrolling column of buttons, as the many-buttons app of the peers benchmark shows them.
+ValueMap buttonsPage(int count)
+{
+    ValueList buttons;
+    for (int i = 0; i < count; ++i)
+        buttons.append(map("FilledButton", 10 + i, {{"content", QStringLiteral("Button %1").arg(i)}}));
+    const ValueMap column = map("Column", 3, {{"scroll", "auto"}, {"controls", buttons}});
+    return map("Page", 1, {{"views", ValueList{map("View", 2, {{"controls", ValueList{column}}})}}});
+}
+
 const char kBaselineQml[] = R"(
 import QtQuick
 import QtQuick.Templates as T
@@ -177,9 +187,10 @@ struct Scene {
         delete context;
     }
 
-    double showPage(int controls)
+    double showPage(int controls) { return showTree(mixedPage(controls), controls); }
+
+    double showTree(const ValueMap &tree, int controls)
     {
-        const ValueMap tree = mixedPage(controls);
         QElapsedTimer t;
         t.start();
         control = Control::fromMap(tree, &host);
@@ -268,6 +279,12 @@ int main(int argc, char **argv)
         std::printf("%.3f\n", kb);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--buttons-memory"))) {
+        Scene scene;
+        scene.showTree(buttonsPage(10000), 10000);
+        std::printf("%.1f\n", residentKb() / 1024.0);
+        return 0;
+    }
     // Warm both paths (look compilation, glyph caches) so the figures compare steady states.
     {
         Scene warm;
@@ -290,13 +307,14 @@ int main(int argc, char **argv)
     }
     // In a process of its own, warmed the same way: in this one it would reuse the heap that
     // ours has grown and freed, and show next to nothing.
-    double baselineKbPerControl = 0;
-    {
+    const auto inChild = [](const char *mode) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--baseline-memory")});
-        if (child.waitForFinished(300000))
-            baselineKbPerControl = child.readAllStandardOutput().trimmed().toDouble();
-    }
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+        return child.waitForFinished(300000) ? child.readAllStandardOutput().trimmed().toDouble() : 0.0;
+    };
+    const double baselineKbPerControl = inChild("--baseline-memory");
+    // The resident set of a process showing 10,000 buttons, from its start.
+    const double buttonsRssMb = inChild("--buttons-memory");
 
     QList<double> ours, theirs, patches, patchApply, patchLayout, patchWork, patchWait, patchFramePrepare;
     for (int run = 0; run < 5; ++run) {
@@ -378,6 +396,7 @@ int main(int argc, char **argv)
     std::printf("RATIO first_frame_vs_qt_baseline %.2f\n", baseline > 0 ? first1k / baseline : 0.0);
     std::printf("BENCH kb_per_shown_control %.2f KB\n", kbPerControl);
     std::printf("BENCH qt_baseline_kb_per_control %.2f KB\n", baselineKbPerControl);
+    std::printf("BENCH buttons_10k_process_rss_mb %.1f MB\n", buttonsRssMb);
     std::printf("RATIO kb_per_shown_control_vs_qt_baseline %.2f\n",
                 baselineKbPerControl > 0 ? kbPerControl / baselineKbPerControl : 0.0);
     return 0;
