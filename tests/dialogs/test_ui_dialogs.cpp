@@ -5,6 +5,7 @@
 #include "dialog_test_support.h"
 
 #include "framework/adaptive.h"
+#include "props/animations.h"
 #include "session/vorn_backend.h"
 
 #include <QAccessible>
@@ -551,6 +552,41 @@ private slots:
         QTRY_COMPARE(shownPopups(h.window).size(), 0);
         QCOMPARE(names(h.host.events), QStringList{"dismiss"});
         QVERIFY(!h.host.controls().get(70)->getBool("open"));
+    }
+
+    // "animation_style": the sheet rises and falls with its durations and curves; the fall takes
+    // the rise's unless it has its own.
+    void bottomSheetAnimationStyle()
+    {
+        UiHarness h(QSize(480, 400));
+        h.render(page({ctl("BottomSheet", 70, {{"animation_style", ValueMap{{"duration", 300}, {"curve", "bounceOut"}}},
+                                               {"content", ctl("Text", 71, {{"value", "Sheet"}})}}),
+                       ctl("BottomSheet", 80, {{"animation_style", ValueMap{{"curve", "easeIn"}, {"reverse_curve", "linear"},
+                                                                              {"reverse_duration", 40}}},
+                                               {"content", ctl("Text", 81, {{"value", "Other"}})}})}));
+        struct Row { qint64 id, content; QEasingCurve enter, exit; int enterMs, exitMs; };
+        const QEasingCurve bounce = *parseCurve(Value("bounceOut"));
+        for (const Row &row : {Row{70, 71, bounce, bounce, 300, 300},
+                               Row{80, 81, *parseCurve(Value("easeIn")), QEasingCurve(QEasingCurve::Linear), 250, 40}}) {
+            openDialog(h, row.id, row.content);
+            // The layer's look sits under the sheet's own item.
+            std::function<QQuickItem *(QQuickItem *)> look = [&](QQuickItem *it) -> QQuickItem * {
+                if (it->property("enterEasing").isValid())
+                    return it;
+                for (QQuickItem *kid : it->childItems())
+                    if (QQuickItem *found = look(kid))
+                        return found;
+                return nullptr;
+            };
+            QQuickItem *layer = look(h.find(row.id));
+            QVERIFY(layer);
+            QCOMPARE(layer->property("enterEasing").value<QEasingCurve>(), row.enter);
+            QCOMPARE(layer->property("exitEasing").value<QEasingCurve>(), row.exit);
+            QCOMPARE(layer->property("enterMs").toInt(), row.enterMs);
+            QCOMPARE(layer->property("exitMs").toInt(), row.exitMs);
+            patch(h, row.id, {{"open", false}});
+            QTRY_COMPARE(shownPopups(h.window).size(), 0);
+        }
     }
 
     // The iOS-style popup holds an action sheet: its actions and cancel button take real clicks;

@@ -75,6 +75,11 @@ protected:
                 o.exitMs = int(style->reverseDuration->milliseconds());
             else if (style->duration)
                 o.exitMs = o.enterMs;
+            // As with the durations, the closing takes the opening's curve unless it has its own.
+            if (style->curve)
+                o.enterCurve = o.exitCurve = *style->curve;
+            if (style->reverseCurve)
+                o.exitCurve = *style->reverseCurve;
         }
         return o;
     }
