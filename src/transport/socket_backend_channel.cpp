@@ -119,6 +119,10 @@ void VornSocketBackendChannel::onReadyRead()
     clock.start();
     while (readOnce() && self && m_socket && clock.elapsed() < kDrainMs && moreArrived()) {
     }
+    // Bytes a nested readyRead left in the socket's buffer when the drain stopped at its time
+    // limit: no new signal comes for them, so read them at the next turn of the event loop.
+    if (self && m_socket && m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &VornSocketBackendChannel::onReadyRead, Qt::QueuedConnection);
 }
 
 // True when more bytes are readable now. The system is asked first, so an idle connection costs

@@ -13,6 +13,7 @@
 #include "transport/streaming_msgpack_deserializer.h"
 #include "transport/websocket_backend_channel.h"
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTcpServer>
@@ -265,6 +266,37 @@ private slots:
         server.send(patchValue(1, "3"));
         QTRY_COMPARE(seen.size(), 4);
         QCOMPARE(seen.last(), QStringLiteral("3"));
+    }
+
+    // A handler that runs a nested event loop past the drain's time limit lets the socket read the
+    // next message into its buffer (its readyRead falls inside the drain); that message is still
+    // delivered, without waiting for more bytes to come.
+    void bytesReadDuringANestedLoopAreDelivered_data() { drainsTheSocketBeforeTheEventLoop_data(); }
+    void bytesReadDuringANestedLoopAreDelivered()
+    {
+        QFETCH(FakeBackend::Kind, kind);
+        FakeBackend server(kind);
+        QStringList seen;
+        VornSocketBackendChannel channel(
+            server.address(),
+            [&](const Message &m) {
+                seen.append(m.body.value("patch").list().at(1).list().at(3).toString());
+                if (seen.size() == 1) {
+                    server.send(patchValue(1, "2"));
+                    server.flush();
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (clock.elapsed() < 120)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                }
+            },
+            [] {});
+        bool connected = false;
+        channel.connect([&](std::optional<QString> error) { connected = !error; });
+        QTRY_VERIFY(connected && server.attached());
+        server.send(patchValue(1, "1"));
+        server.flush();
+        QTRY_COMPARE(seen, (QStringList{"1", "2"}));
     }
 
     void connectFailures()
