@@ -230,16 +230,25 @@ private slots:
     }
 
     // What reaches the socket while a read is applied is applied in the same turn of the event
-    // loop (before the frame that would show only part of it).
+    // loop (before the frame that would show only part of it). A handler that runs a nested event
+    // loop past the drain's time limit lets the socket read the next message into its buffer
+    // (its readyRead falls inside the drain): that message still comes, without waiting for more.
     void drainsTheSocketBeforeTheEventLoop_data()
     {
         QTest::addColumn<FakeBackend::Kind>("kind");
-        QTest::newRow("tcp") << FakeBackend::Tcp;
-        QTest::newRow("unix socket") << FakeBackend::Unix;
+        QTest::addColumn<bool>("nestedLoop");
+        QTest::addColumn<QStringList>("order");
+        const QStringList drained{"1", "2", "event loop"}, nested{"1", "event loop", "2"};
+        QTest::newRow("tcp") << FakeBackend::Tcp << false << drained;
+        QTest::newRow("unix socket") << FakeBackend::Unix << false << drained;
+        QTest::newRow("tcp, nested loop") << FakeBackend::Tcp << true << nested;
+        QTest::newRow("unix socket, nested loop") << FakeBackend::Unix << true << nested;
     }
     void drainsTheSocketBeforeTheEventLoop()
     {
         QFETCH(FakeBackend::Kind, kind);
+        QFETCH(bool, nestedLoop);
+        QFETCH(QStringList, order);
         FakeBackend server(kind);
         QStringList seen;
         VornSocketBackendChannel channel(
@@ -247,12 +256,16 @@ private slots:
             [&](const Message &m) {
                 const QString value = m.body.value("patch").list().at(1).list().at(3).toString();
                 seen.append(value);
-                if (value == u"1") {
-                    QMetaObject::invokeMethod(&server, [&] { seen.append(QStringLiteral("event loop")); },
-                                              Qt::QueuedConnection);
-                    server.send(patchValue(1, "2"));
-                    server.flush();
-                }
+                if (value != u"1")
+                    return;
+                QMetaObject::invokeMethod(&server, [&] { seen.append(QStringLiteral("event loop")); },
+                                          Qt::QueuedConnection);
+                server.send(patchValue(1, "2"));
+                server.flush();
+                QElapsedTimer clock;
+                clock.start();
+                while (nestedLoop && clock.elapsed() < 120)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             },
             [] {});
         bool connected = false;
@@ -261,42 +274,11 @@ private slots:
         server.send(patchValue(1, "1"));
         server.flush();
         QTRY_COMPARE(seen.size(), 3);
-        QCOMPARE(seen, (QStringList{"1", "2", "event loop"}));
+        QCOMPARE(seen, order);
         // Finding nothing more left the connection as it was.
         server.send(patchValue(1, "3"));
         QTRY_COMPARE(seen.size(), 4);
         QCOMPARE(seen.last(), QStringLiteral("3"));
-    }
-
-    // A handler that runs a nested event loop past the drain's time limit lets the socket read the
-    // next message into its buffer (its readyRead falls inside the drain); that message is still
-    // delivered, without waiting for more bytes to come.
-    void bytesReadDuringANestedLoopAreDelivered_data() { drainsTheSocketBeforeTheEventLoop_data(); }
-    void bytesReadDuringANestedLoopAreDelivered()
-    {
-        QFETCH(FakeBackend::Kind, kind);
-        FakeBackend server(kind);
-        QStringList seen;
-        VornSocketBackendChannel channel(
-            server.address(),
-            [&](const Message &m) {
-                seen.append(m.body.value("patch").list().at(1).list().at(3).toString());
-                if (seen.size() == 1) {
-                    server.send(patchValue(1, "2"));
-                    server.flush();
-                    QElapsedTimer clock;
-                    clock.start();
-                    while (clock.elapsed() < 120)
-                        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                }
-            },
-            [] {});
-        bool connected = false;
-        channel.connect([&](std::optional<QString> error) { connected = !error; });
-        QTRY_VERIFY(connected && server.attached());
-        server.send(patchValue(1, "1"));
-        server.flush();
-        QTRY_COMPARE(seen, (QStringList{"1", "2"}));
     }
 
     void connectFailures()
